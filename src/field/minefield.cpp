@@ -1,0 +1,164 @@
+#include "field/minefield.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace field {
+
+void Minefield::Reset(const modSettings::GameParams& params) {
+    params_ = params;
+    content_ = CellGrid(params.SizeY, params.SizeX);
+    cover_ = CellGrid(params.SizeY, params.SizeX);
+    closedLeft_ = static_cast<int16_t>(params.SizeY * params.SizeX);
+    gameOver_ = false;
+}
+
+void Minefield::PlaceMines(RandomSource& random, float secondsSinceMidnight) {
+    random.Reseed(secondsSinceMidnight);
+
+    // Position p (1-based, row by row from the top left) names a free cell; the last
+    // free position moves into the place of each one drawn, so no draw is repeated.
+    const int columns = params_.SizeX;
+    const int cells = params_.SizeY * columns;
+    int16_t rowAt[30 * 20 + 1];
+    int16_t columnAt[30 * 20 + 1];
+    for (int row = 1; row <= params_.SizeY; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const int p = (row - 1) * columns + column;
+            columnAt[p] = static_cast<int16_t>(column);
+            rowAt[p] = static_cast<int16_t>(row);
+        }
+    }
+
+    int pool = cells;
+    for (int mine = 0; mine < params_.KolMines && pool > 0; ++mine) {
+        // min() keeps a value a hair below 1 from landing one past the pool.
+        const int k = std::min(static_cast<int>(std::floor(random.Next() * pool)) + 1, pool);
+        const int r = rowAt[k];
+        const int c = columnAt[k];
+        content_(r, c) = kMine;
+        for (int rr = r - 1; rr <= r + 1; ++rr) {
+            for (int cc = c - 1; cc <= c + 1; ++cc) {
+                if ((rr != r || cc != c) && content_(rr, cc) >= 0) {
+                    ++content_(rr, cc);
+                }
+            }
+        }
+        rowAt[k] = rowAt[pool];
+        columnAt[k] = columnAt[pool];
+        --pool;
+    }
+}
+
+void Minefield::OpenOne(int row, int column) {
+    cover_(row, column) = kOpened;
+    view_.DrawCell(static_cast<int16_t>(row), static_cast<int16_t>(column),
+                   OpenedTile(content_(row, column)));
+    --closedLeft_;
+    if (closedLeft_ == params_.KolMines) {
+        GameWon();
+    }
+}
+
+void Minefield::OpenCell(int16_t row, int16_t column) {
+    if (cover_(row, column) != kClosed) {
+        return;
+    }
+    const int16_t n = content_(row, column);
+    if (n == kMine) {
+        GameLost(row, column);
+        return;
+    }
+    OpenOne(row, column);
+    if (n != 0) {
+        return;
+    }
+    FloodFill();
+}
+
+void Minefield::FloodFill() {
+    int openedInPass;
+    do {
+        openedInPass = 0;
+        for (int r = 1; r <= params_.SizeY; ++r) {
+            for (int c = 1; c <= params_.SizeX; ++c) {
+                if (cover_(r, c) != kOpened || content_(r, c) != 0) {
+                    continue;
+                }
+                for (int rr = r - 1; rr <= r + 1; ++rr) {
+                    for (int cc = c - 1; cc <= c + 1; ++cc) {
+                        if (rr >= 1 && rr <= params_.SizeY && cc >= 1 && cc <= params_.SizeX &&
+                            cover_(rr, cc) == kClosed) {
+                            OpenOne(rr, cc);
+                            ++openedInPass;
+                        }
+                    }
+                }
+            }
+        }
+    } while (openedInPass != 0);
+}
+
+void Minefield::CycleMark(int16_t row, int16_t column) {
+    const int16_t minesLeft = view_.CounterValue(kMinesCounter);
+    switch (cover_(row, column)) {
+        case kClosed:
+            if (minesLeft < 1) {
+                return;
+            }
+            cover_(row, column) = kFlag;
+            view_.DrawCell(row, column, kTileFlag);
+            view_.ShowCounter(kMinesCounter, static_cast<int16_t>(minesLeft - 1));
+            return;
+        case kFlag:
+            cover_(row, column) = kQuestion;
+            view_.DrawCell(row, column, kTileQuestion);
+            view_.ShowCounter(kMinesCounter, static_cast<int16_t>(minesLeft + 1));
+            return;
+        case kQuestion:
+            cover_(row, column) = kClosed;
+            view_.DrawCell(row, column, kTileClosed);
+            return;
+        default:
+            return;
+    }
+}
+
+void Minefield::GameWon() {
+    for (int16_t r = 1; r <= params_.SizeY; ++r) {
+        for (int16_t c = 1; c <= params_.SizeX; ++c) {
+            if (cover_(r, c) < kOpened) {
+                cover_(r, c) = kFlag;
+                view_.DrawCell(r, c, kTileFlag);
+            }
+        }
+    }
+    view_.ShowCounter(kMinesCounter, 0);
+    view_.ShowFace(kFaceWon);
+    gameOver_ = true;
+    view_.StopClock();
+    if (params_.Rang >= 0 && params_.Rang <= 2) {
+        view_.NewRecordFlow(params_.Rang, view_.CounterValue(kClockCounter));
+    }
+}
+
+void Minefield::GameLost(int16_t row, int16_t column) {
+    view_.DrawCell(row, column, kTileMineHit);
+    for (int16_t r = 1; r <= params_.SizeY; ++r) {
+        for (int16_t c = 1; c <= params_.SizeX; ++c) {
+            if (r == row && c == column) {
+                continue;
+            }
+            if (content_(r, c) == kMine && cover_(r, c) != kFlag) {
+                view_.DrawCell(r, c, kTileMine);
+            } else if (content_(r, c) != kMine && cover_(r, c) == kFlag) {
+                view_.DrawCell(r, c, kTileWrongFlag);
+            }
+        }
+    }
+    view_.ShowFace(kFaceLost);
+    gameOver_ = true;
+    view_.StopClock();
+}
+
+}  // namespace field

@@ -1,0 +1,61 @@
+// Game parameters and best times, and their trip to and from the per-user store.
+// Free of Qt so that the rules of play can use the parameters; the QSettings
+// store lives in its own file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace modSettings {
+
+inline constexpr std::string_view kUnknownName = "Неизвестен";
+inline constexpr int16_t kNoRecordTime = 999;
+
+struct GameParams {
+    int16_t SizeX = 8;     // columns, 8..30
+    int16_t SizeY = 8;     // rows, 8..20
+    int16_t KolMines = 10; // 10..(SizeY - 1) * (SizeX - 1)
+    int16_t Rang = 0;      // 0 novice, 1 amateur, 2 specialist, 3 custom
+};
+
+struct WinnerRecord {
+    int16_t Time = kNoRecordTime;  // whole seconds; 999 means no record yet
+    std::string Name{kUnknownName};  // UTF-8, exactly as typed
+};
+
+// Everything the program keeps between runs.
+struct Settings {
+    GameParams Params;
+    std::array<WinnerRecord, 3> Records;  // indexed by Rang 0..2
+};
+
+// A per-user store of texts addressed by section and key (UTF-8).
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The stored text, or defaultText when the key does not exist.
+    virtual std::string Read(std::string_view section, std::string_view key,
+                             std::string_view defaultText) = 0;
+    virtual void Write(std::string_view section, std::string_view key, std::string_view text) = 0;
+};
+
+// The number at the start of the text (blanks skipped, optional sign, digits, optional
+// fraction; 0 when there is none), rounded down to a whole number. The result saturates
+// at the int32 limits instead of the 16-bit ones, so that callers can tell a value
+// beyond the 16-bit range and repair it like any other out-of-range value.
+int32_t ReadNumber(std::string_view text);
+
+// The stored form of a number: one leading blank for values of 0 and more (" 8").
+std::string StoredNumber(int16_t value);
+
+// Reads all ten values and repairs those out of range; writes nothing.
+void LoadSettings(SettingsStore& store, Settings& settings);
+// Writes all ten values.
+void SaveSettings(SettingsStore& store, const Settings& settings);
+
+// The largest mine count a field of the given size allows.
+constexpr int MaxMines(int sizeX, int sizeY) { return (sizeY - 1) * (sizeX - 1); }
+
+}  // namespace modSettings
