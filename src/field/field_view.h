@@ -13,7 +13,9 @@ inline constexpr int16_t kTileMineHit = 3;
 inline constexpr int16_t kTileWrongFlag = 4;
 inline constexpr int16_t kTileMine = 5;
 inline constexpr int16_t kTileOpenedEmpty = 15;  // also the pressed look
-constexpr int16_t OpenedTile(int16_t count) { return static_cast<int16_t>(15 - count); }
+constexpr int16_t OpenedTile(int16_t count) {
+    return static_cast<int16_t>(15 - count);
+}
 
 // Face indices of the face sheet.
 inline constexpr int16_t kFacePressed = 0;
@@ -27,7 +29,7 @@ inline constexpr int16_t kMinesCounter = 0;
 inline constexpr int16_t kClockCounter = 1;
 
 class FieldView {
-public:
+  public:
     virtual ~FieldView() = default;
     virtual void DrawCell(int16_t row, int16_t column, int16_t tile) = 0;
     // Stores the value and shows it; a value of 1000 or more is ignored.

@@ -13,6 +13,17 @@ void Minefield::Reset(const modSettings::GameParams& params) {
     gameOver_ = false;
 }
 
+void Minefield::LoadPosition(const CellGrid& content, const CellGrid& cover) {
+    content_ = content;
+    cover_ = cover;
+    closedLeft_ = 0;
+    for (int r = 1; r <= params_.SizeY; ++r) {
+        for (int c = 1; c <= params_.SizeX; ++c) {
+            closedLeft_ = static_cast<int16_t>(closedLeft_ + (cover_(r, c) != kOpened));
+        }
+    }
+}
+
 void Minefield::PlaceMines(RandomSource& random, float secondsSinceMidnight) {
     random.Reseed(secondsSinceMidnight);
 

@@ -4,7 +4,9 @@
 
 namespace field {
 
-void TwisterRandom::Reseed(float seed) { engine_.seed(std::bit_cast<uint32_t>(seed)); }
+void TwisterRandom::Reseed(float seed) {
+    engine_.seed(std::bit_cast<uint32_t>(seed));
+}
 
 double TwisterRandom::Next() {
     // 53 random bits make a double strictly below 1.

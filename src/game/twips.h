@@ -11,6 +11,8 @@ constexpr int ToPixels(int twips) {
     return twips >= 0 ? twips / kPerPixel : -((-twips + kPerPixel - 1) / kPerPixel);
 }
 
-constexpr float FromPixels(double pixels) { return static_cast<float>(pixels * kPerPixel); }
+constexpr float FromPixels(double pixels) {
+    return static_cast<float>(pixels * kPerPixel);
+}
 
 }  // namespace twips

@@ -1,0 +1,37 @@
+// The window's persistent image: one pixel per 15 twips, drawn on in twips. Every
+// operation reports the pixels it changed, so only those are repainted on screen.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <functional>
+
+namespace game {
+
+class Canvas {
+  public:
+    void Resize(int widthPixels, int heightPixels);
+    void Clear(QColor colour);
+    // One pixel wide, from P1 up to but not including P2.
+    void Line(int x1, int y1, int x2, int y2, QColor colour);
+    // One pixel wide, both corners' rows and columns included.
+    void RectangleOutline(int x1, int y1, int x2, int y2, QColor colour);
+    // Copies sheet rows from sourceTop over height (twips), at the sheet's full width,
+    // opaque, with the top-left corner at (x, y).
+    void CopyTile(const QImage& sheet, int sourceTop, int height, int x, int y);
+
+    const QImage& Image() const { return image_; }
+    void SetChangedHandler(std::function<void(const QRect&)> handler) {
+        changed_ = std::move(handler);
+    }
+
+  private:
+    void Plot(int x, int y, QRgb colour);
+    void Changed(const QRect& pixels);
+
+    QImage image_;
+    std::function<void(const QRect&)> changed_;
+};
+
+}  // namespace game

@@ -1,0 +1,194 @@
+// Opening, the flood fill, marks and the end of a game, on fields drawn as text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "field/minefield.h"
+#include "support/field_fixture.h"
+
+namespace {
+
+using fixture::Picture;
+
+struct Game {
+    explicit Game(const Picture& picture, int16_t rang = 3) {
+        fixture::Load(field, picture, rang);
+        view.ClearScreen(field.SizeY(), field.SizeX());
+        view.counters[0] = field.KolMines();
+    }
+    fixture::RecordingView view;
+    field::Minefield field{view};
+};
+
+int Count(const std::vector<std::string>& calls, const std::string& call) {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+TEST(OpenCell, NumberedCellOpensAlone) {
+    Game g({"*..", "...", "..."});
+    g.field.OpenCell(2, 2);
+    EXPECT_EQ(g.view.Screen(), (Picture{"---", "-1-", "---"}));
+    EXPECT_EQ(g.field.ClosedLeft(), 8);
+}
+
+TEST(OpenCell, ZeroRegionOpensWholeWithTheCellsThatTouchIt) {
+    Game g({"......", "......", "...*..", "......", "*.....", "**...."});
+    g.field.OpenCell(1, 1);
+    // (5, 2) touches only numbered cells and stays closed.
+    EXPECT_EQ(g.view.Screen(),
+              (Picture{"000000", "001110", "001-10", "111110", "--1000", "--1000"}));
+    EXPECT_EQ(g.field.ClosedLeft(), 5);
+    EXPECT_FALSE(g.field.GameOver());
+}
+TEST(OpenCell, MarksInsideARegionStayClosedAndShieldWhatLiesBehind) {
+    // The ring of marks walls off (3, 3), which nothing else reaches.
+    Game g({".....", ".fqf.", ".f.f.", ".fff.", "....*"});
+    g.field.OpenCell(1, 1);
+    EXPECT_EQ(fixture::Covers(g.field), (Picture{"ooooo", "ofqfo", "of.fo", "offfo", "oooo."}));
+    EXPECT_FALSE(g.field.GameOver());
+}
+TEST(OpenCell, OnlyMarkedPathsLeadThere) {
+    // The region behind the flags is reached by nothing else and stays closed.
+    Game g({"..f...", "..f...", "fff...", "......", ".....*"});
+    g.field.OpenCell(1, 1);
+    EXPECT_EQ(fixture::Covers(g.field),
+              (Picture{"oof...", "oof...", "fff...", "......", "......"}));
+}
+
+TEST(OpenCell, RegionRunningUpAndLeftOpensOverSeveralPasses) {
+    // Clicked at the bottom right, the region runs up and to the left: the scan meets
+    // its far end before it reaches the cells opened from the click.
+    Game g({"*.........", "..........", "..........", "..........", "..........", "..........",
+            ".........."});
+    g.field.OpenCell(7, 10);
+    EXPECT_EQ(fixture::Covers(g.field),
+              (Picture{"fooooooooo", "oooooooooo", "oooooooooo", "oooooooooo", "oooooooooo",
+                       "oooooooooo", "oooooooooo"}));
+    EXPECT_EQ(g.view.Screen()[0], "F100000000");
+    EXPECT_EQ(g.view.Screen()[1], "1100000000");
+    EXPECT_TRUE(g.field.GameOver());
+}
+TEST(OpenCell, FlagCycledBackNextToAnOldZeroCellOpensInALaterFlood) {
+    Game g({"f.........", "..........", "..........", "****.*****", "..........", "..........",
+            "*........."});
+    g.field.OpenCell(1, 5);
+    EXPECT_EQ(g.field.Cover()(1, 1), field::kFlag);
+    // The flag goes back to closed: flag -> question mark -> closed.
+    g.field.CycleMark(1, 1);
+    g.field.CycleMark(1, 1);
+    EXPECT_EQ(g.field.Cover()(1, 1), field::kClosed);
+    // A flood far away, under the wall, also works from the old zero cells up there.
+    g.field.OpenCell(6, 10);
+    EXPECT_EQ(g.field.Cover()(1, 1), field::kOpened);
+    EXPECT_EQ(g.view.Screen()[0][0], '0');
+}
+
+TEST(OpenCell, WinInsideAFloodFillCallsGameWonOnce) {
+    Game g({".....", ".....", "....*"},
+           /*rang=*/0);
+    g.view.counters[1] = 42;
+    g.field.OpenCell(1, 1);
+    EXPECT_EQ(g.view.recordFlows, 1);
+    EXPECT_EQ(g.view.recordRang, 0);
+    EXPECT_EQ(g.view.recordSeconds, 42);
+    EXPECT_EQ(Count(g.view.calls, "face 1"), 1);
+    EXPECT_EQ(Count(g.view.calls, "stop clock"), 1);
+    EXPECT_TRUE(g.field.GameOver());
+    EXPECT_EQ(g.view.Screen()[2][4], 'F');
+    EXPECT_EQ(g.view.counters[0], 0);
+}
+
+TEST(OpenCell, WinDrawsEveryUnopenedCellFlaggedThenCounterFaceAndClock) {
+    Game g({"Qf", "*o", "F."},
+           /*rang=*/1);
+    g.field.OpenCell(3, 2);
+    EXPECT_FALSE(g.field.GameOver()) << "the flagged safe cell (1, 2) is still closed";
+    g.field.CycleMark(1, 2);  // flag -> question mark
+    g.field.CycleMark(1, 2);  // -> closed
+    g.view.calls.clear();
+    g.field.OpenCell(1, 2);
+    EXPECT_EQ(g.view.calls,
+              (std::vector<std::string>{"cell 1 2 13", "cell 1 1 1", "cell 2 1 1", "cell 3 1 1",
+                                        "counter 0 0", "face 1", "stop clock", "record 1 0"}));
+    EXPECT_EQ(fixture::Covers(g.field), (Picture{"fo", "fo", "fo"}));
+}
+TEST(OpenCell, AllMinesFlaggedButASafeCellClosedIsNotAWin) {
+    Game g({"F..", "..."});
+    g.field.OpenCell(1, 2);
+    EXPECT_FALSE(g.field.GameOver());
+    EXPECT_EQ(g.view.face, field::kFaceNormal);
+    EXPECT_EQ(g.field.ClosedLeft(), 5);
+}
+
+TEST(OpenCell, CustomRankWinNeverReachesTheRecordFlow) {
+    Game g({"*.."}, /*rang=*/3);
+    g.field.OpenCell(1, 3);
+    EXPECT_TRUE(g.field.GameOver());
+    EXPECT_EQ(g.view.recordFlows, 0);
+}
+
+TEST(OpenCell, MarkedOrOpenedCellsAreNotOpened) {
+    Game g({"fq*", "o.."});
+    g.view.calls.clear();
+    for (auto [r, c] : {std::pair{1, 1}, {1, 2}, {2, 1}}) {
+        g.field.OpenCell(static_cast<int16_t>(r), static_cast<int16_t>(c));
+    }
+    EXPECT_TRUE(g.view.calls.empty());
+    EXPECT_EQ(g.field.ClosedLeft(), 5);
+}
+
+TEST(GameLost, ShowsTheHitMineOtherMinesAndWrongFlagsOnly) {
+    Game g({"*Ff.", "Qq.o", "..*."});
+    g.view.counters[0] = 7;
+    g.field.OpenCell(3, 3);
+    EXPECT_EQ(g.view.Screen(), (Picture{"*-W-", "*---", "--X-"}));
+    EXPECT_EQ(g.view.calls.front(), "cell 3 3 3");
+    EXPECT_EQ(g.view.calls.back(), "stop clock");
+    EXPECT_EQ(g.view.face, field::kFaceLost);
+    EXPECT_TRUE(g.field.GameOver());
+    // The loss changes no cover and no counter.
+    EXPECT_EQ(fixture::Covers(g.field), (Picture{".ff.", "qq.o", "...."}));
+    EXPECT_EQ(g.view.counters[0], 7);
+    EXPECT_EQ(g.field.ClosedLeft(), 11);
+}
+
+TEST(CycleMark, FollowsItsTable) {
+    struct Case {
+        const char* name;
+        char before;
+        int16_t counter;
+        char coverAfter;
+        std::vector<std::string> calls;
+        int16_t counterAfter;
+    };
+    const std::vector<Case> cases{
+        {"closed_to_flag", '.', 3, 'f', {"cell 1 1 1", "counter 0 2"}, 2},
+        {"closed_refused_at_zero", '.', 0, '.', {}, 0},
+        {"flag_to_question", 'f', 0, 'q', {"cell 1 1 2", "counter 0 1"}, 1},
+        {"question_to_closed", 'q', 5, '.', {"cell 1 1 0"}, 5},
+        {"opened_unchanged", 'o', 5, 'o', {}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g({std::string(1, c.before) + ".*"});
+        g.view.counters[0] = c.counter;
+        g.field.CycleMark(1, 1);
+        EXPECT_EQ(fixture::Covers(g.field)[0][0], c.coverAfter);
+        EXPECT_EQ(g.view.calls, c.calls);
+        EXPECT_EQ(g.view.counters[0], c.counterAfter);
+    }
+}
+
+TEST(CycleMark, AQuestionMarkFreesAFlagForAnotherCell) {
+    Game g({"..*"});
+    g.view.counters[0] = 1;
+    g.field.CycleMark(1, 1);
+    g.field.CycleMark(1, 2);
+    EXPECT_EQ(fixture::Covers(g.field)[0], "f..") << "no flag left at counter 0";
+    g.field.CycleMark(1, 1);
+    g.field.CycleMark(1, 2);
+    EXPECT_EQ(fixture::Covers(g.field)[0], "qf.");
+    EXPECT_EQ(g.view.counters[0], 0);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "support/field_fixture.h"
+
+namespace fixture {
+
+void RecordingView::ClearScreen(int rows, int columns) {
+    screen_.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), '-'));
+}
+
+void RecordingView::DrawCell(int16_t row, int16_t column, int16_t tile) {
+    static const char kTiles[] = "#F?XW*n876543210";
+    screen_.at(row - 1).at(column - 1) = kTiles[tile];
+    calls.push_back("cell " + std::to_string(row) + " " + std::to_string(column) + " " +
+                    std::to_string(tile));
+}
+
+void RecordingView::ShowCounter(int16_t index, int16_t value) {
+    if (value < 1000) {
+        counters[index] = value;
+    }
+    calls.push_back("counter " + std::to_string(index) + " " + std::to_string(value));
+}
+
+void RecordingView::ShowFace(int16_t state) {
+    face = state;
+    calls.push_back("face " + std::to_string(state));
+}
+
+void RecordingView::StopClock() {
+    clockRunning = false;
+    calls.push_back("stop clock");
+}
+
+void RecordingView::NewRecordFlow(int16_t rang, int16_t seconds) {
+    ++recordFlows;
+    recordRang = rang;
+    recordSeconds = seconds;
+    calls.push_back("record " + std::to_string(rang) + " " + std::to_string(seconds));
+}
+
+Picture RecordingView::Screen() const {
+    return screen_;
+}
+
+void Load(field::Minefield& field, const Picture& picture, int16_t rang) {
+    modSettings::GameParams params;
+    params.SizeY = static_cast<int16_t>(picture.size());
+    params.SizeX = static_cast<int16_t>(picture.at(0).size());
+    params.Rang = rang;
+    int mines = 0;
+    for (const std::string& line : picture) {
+        for (char ch : line) {
+            mines += ch == '*' || ch == 'F' || ch == 'Q';
+        }
+    }
+    params.KolMines = static_cast<int16_t>(mines);
+    field.Reset(params);
+
+    const int rows = params.SizeY;
+    const int columns = params.SizeX;
+    field::CellGrid content(rows, columns);
+    field::CellGrid cover(rows, columns);
+    auto isMine = [&](int r, int c) {
+        if (r < 1 || c < 1 || r > rows || c > columns) {
+            return false;
+        }
+        const char ch = picture[r - 1][c - 1];
+        return ch == '*' || ch == 'F' || ch == 'Q';
+    };
+    for (int r = 0; r <= rows + 1; ++r) {
+        for (int c = 0; c <= columns + 1; ++c) {
+            if (isMine(r, c)) {
+                content(r, c) = field::kMine;
+                continue;
+            }
+            int16_t count = 0;
+            for (int rr = r - 1; rr <= r + 1; ++rr) {
+                for (int cc = c - 1; cc <= c + 1; ++cc) {
+                    count = static_cast<int16_t>(count + isMine(rr, cc));
+                }
+            }
+            content(r, c) = count;
+        }
+    }
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            switch (picture[r - 1][c - 1]) {
+                case 'f':
+                case 'F':
+                    cover(r, c) = field::kFlag;
+                    break;
+                case 'q':
+                case 'Q':
+                    cover(r, c) = field::kQuestion;
+                    break;
+                case 'o':
+                    cover(r, c) = field::kOpened;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    field.LoadPosition(content, cover);
+}
+
+Picture Covers(const field::Minefield& field) {
+    static const char kCovers[] = ".fqo";
+    Picture out;
+    for (int r = 1; r <= field.SizeY(); ++r) {
+        std::string line;
+        for (int c = 1; c <= field.SizeX(); ++c) {
+            line += kCovers[field.Cover()(r, c)];
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace fixture
