@@ -25,52 +25,119 @@ int Count(const std::vector<std::string>& calls, const std::string& call) {
 }
 
 TEST(OpenCell, NumberedCellOpensAlone) {
-    Game g({"*..", "...", "..."});
+    Game g(fixture::Rows(R"(
+            *..
+            ...
+            ...
+        )"));
     g.field.OpenCell(2, 2);
-    EXPECT_EQ(g.view.Screen(), (Picture{"---", "-1-", "---"}));
+    EXPECT_EQ(g.view.Screen(), fixture::Rows(R"(
+            ---
+            -1-
+            ---
+        )"));
     EXPECT_EQ(g.field.ClosedLeft(), 8);
 }
 
 TEST(OpenCell, ZeroRegionOpensWholeWithTheCellsThatTouchIt) {
-    Game g({"......", "......", "...*..", "......", "*.....", "**...."});
+    Game g(fixture::Rows(R"(
+            ......
+            ......
+            ...*..
+            ......
+            *.....
+            **....
+        )"));
     g.field.OpenCell(1, 1);
     // (5, 2) touches only numbered cells and stays closed.
-    EXPECT_EQ(g.view.Screen(),
-              (Picture{"000000", "001110", "001-10", "111110", "--1000", "--1000"}));
+    EXPECT_EQ(g.view.Screen(), fixture::Rows(R"(
+            000000
+            001110
+            001-10
+            111110
+            --1000
+            --1000
+        )"));
     EXPECT_EQ(g.field.ClosedLeft(), 5);
     EXPECT_FALSE(g.field.GameOver());
 }
+
 TEST(OpenCell, MarksInsideARegionStayClosedAndShieldWhatLiesBehind) {
     // The ring of marks walls off (3, 3), which nothing else reaches.
-    Game g({".....", ".fqf.", ".f.f.", ".fff.", "....*"});
+    Game g(fixture::Rows(R"(
+            .....
+            .fqf.
+            .f.f.
+            .fff.
+            ....*
+        )"));
     g.field.OpenCell(1, 1);
-    EXPECT_EQ(fixture::Covers(g.field), (Picture{"ooooo", "ofqfo", "of.fo", "offfo", "oooo."}));
+    EXPECT_EQ(fixture::Covers(g.field), fixture::Rows(R"(
+            ooooo
+            ofqfo
+            of.fo
+            offfo
+            oooo.
+        )"));
     EXPECT_FALSE(g.field.GameOver());
 }
+
 TEST(OpenCell, OnlyMarkedPathsLeadThere) {
     // The region behind the flags is reached by nothing else and stays closed.
-    Game g({"..f...", "..f...", "fff...", "......", ".....*"});
+    Game g(fixture::Rows(R"(
+            ..f...
+            ..f...
+            fff...
+            ......
+            .....*
+        )"));
     g.field.OpenCell(1, 1);
-    EXPECT_EQ(fixture::Covers(g.field),
-              (Picture{"oof...", "oof...", "fff...", "......", "......"}));
+    EXPECT_EQ(fixture::Covers(g.field), fixture::Rows(R"(
+            oof...
+            oof...
+            fff...
+            ......
+            ......
+        )"));
 }
 
 TEST(OpenCell, RegionRunningUpAndLeftOpensOverSeveralPasses) {
     // Clicked at the bottom right, the region runs up and to the left: the scan meets
     // its far end before it reaches the cells opened from the click.
-    Game g({"*.........", "..........", "..........", "..........", "..........", "..........",
-            ".........."});
+    Game g(fixture::Rows(R"(
+            *.........
+            ..........
+            ..........
+            ..........
+            ..........
+            ..........
+            ..........
+        )"));
     g.field.OpenCell(7, 10);
-    EXPECT_EQ(fixture::Covers(g.field),
-              (Picture{"fooooooooo", "oooooooooo", "oooooooooo", "oooooooooo", "oooooooooo",
-                       "oooooooooo", "oooooooooo"}));
+    EXPECT_EQ(fixture::Covers(g.field), fixture::Rows(R"(
+            fooooooooo
+            oooooooooo
+            oooooooooo
+            oooooooooo
+            oooooooooo
+            oooooooooo
+            oooooooooo
+        )"));
     EXPECT_EQ(g.view.Screen()[0], "F100000000");
     EXPECT_EQ(g.view.Screen()[1], "1100000000");
     EXPECT_TRUE(g.field.GameOver());
 }
+
 TEST(OpenCell, FlagCycledBackNextToAnOldZeroCellOpensInALaterFlood) {
-    Game g({"f.........", "..........", "..........", "****.*****", "..........", "..........",
-            "*........."});
+    Game g(fixture::Rows(R"(
+            f.........
+            ..........
+            ..........
+            ****.*****
+            ..........
+            ..........
+            *.........
+        )"));
     g.field.OpenCell(1, 5);
     EXPECT_EQ(g.field.Cover()(1, 1), field::kFlag);
     // The flag goes back to closed: flag -> question mark -> closed.
@@ -84,7 +151,11 @@ TEST(OpenCell, FlagCycledBackNextToAnOldZeroCellOpensInALaterFlood) {
 }
 
 TEST(OpenCell, WinInsideAFloodFillCallsGameWonOnce) {
-    Game g({".....", ".....", "....*"},
+    Game g(fixture::Rows(R"(
+            .....
+            .....
+            ....*
+        )"),
            /*rang=*/0);
     g.view.counters[1] = 42;
     g.field.OpenCell(1, 1);
@@ -99,7 +170,11 @@ TEST(OpenCell, WinInsideAFloodFillCallsGameWonOnce) {
 }
 
 TEST(OpenCell, WinDrawsEveryUnopenedCellFlaggedThenCounterFaceAndClock) {
-    Game g({"Qf", "*o", "F."},
+    Game g(fixture::Rows(R"(
+            Qf
+            *o
+            F.
+        )"),
            /*rang=*/1);
     g.field.OpenCell(3, 2);
     EXPECT_FALSE(g.field.GameOver()) << "the flagged safe cell (1, 2) is still closed";
@@ -110,10 +185,18 @@ TEST(OpenCell, WinDrawsEveryUnopenedCellFlaggedThenCounterFaceAndClock) {
     EXPECT_EQ(g.view.calls,
               (std::vector<std::string>{"cell 1 2 13", "cell 1 1 1", "cell 2 1 1", "cell 3 1 1",
                                         "counter 0 0", "face 1", "stop clock", "record 1 0"}));
-    EXPECT_EQ(fixture::Covers(g.field), (Picture{"fo", "fo", "fo"}));
+    EXPECT_EQ(fixture::Covers(g.field), fixture::Rows(R"(
+            fo
+            fo
+            fo
+        )"));
 }
+
 TEST(OpenCell, AllMinesFlaggedButASafeCellClosedIsNotAWin) {
-    Game g({"F..", "..."});
+    Game g(fixture::Rows(R"(
+            F..
+            ...
+        )"));
     g.field.OpenCell(1, 2);
     EXPECT_FALSE(g.field.GameOver());
     EXPECT_EQ(g.view.face, field::kFaceNormal);
@@ -121,14 +204,20 @@ TEST(OpenCell, AllMinesFlaggedButASafeCellClosedIsNotAWin) {
 }
 
 TEST(OpenCell, CustomRankWinNeverReachesTheRecordFlow) {
-    Game g({"*.."}, /*rang=*/3);
+    Game g(fixture::Rows(R"(
+            *..
+        )"),
+           /*rang=*/3);
     g.field.OpenCell(1, 3);
     EXPECT_TRUE(g.field.GameOver());
     EXPECT_EQ(g.view.recordFlows, 0);
 }
 
 TEST(OpenCell, MarkedOrOpenedCellsAreNotOpened) {
-    Game g({"fq*", "o.."});
+    Game g(fixture::Rows(R"(
+            fq*
+            o..
+        )"));
     g.view.calls.clear();
     for (auto [r, c] : {std::pair{1, 1}, {1, 2}, {2, 1}}) {
         g.field.OpenCell(static_cast<int16_t>(r), static_cast<int16_t>(c));
@@ -138,16 +227,28 @@ TEST(OpenCell, MarkedOrOpenedCellsAreNotOpened) {
 }
 
 TEST(GameLost, ShowsTheHitMineOtherMinesAndWrongFlagsOnly) {
-    Game g({"*Ff.", "Qq.o", "..*."});
+    Game g(fixture::Rows(R"(
+            *Ff.
+            Qq.o
+            ..*.
+        )"));
     g.view.counters[0] = 7;
     g.field.OpenCell(3, 3);
-    EXPECT_EQ(g.view.Screen(), (Picture{"*-W-", "*---", "--X-"}));
+    EXPECT_EQ(g.view.Screen(), fixture::Rows(R"(
+            *-W-
+            *---
+            --X-
+        )"));
     EXPECT_EQ(g.view.calls.front(), "cell 3 3 3");
     EXPECT_EQ(g.view.calls.back(), "stop clock");
     EXPECT_EQ(g.view.face, field::kFaceLost);
     EXPECT_TRUE(g.field.GameOver());
     // The loss changes no cover and no counter.
-    EXPECT_EQ(fixture::Covers(g.field), (Picture{".ff.", "qq.o", "...."}));
+    EXPECT_EQ(fixture::Covers(g.field), fixture::Rows(R"(
+            .ff.
+            qq.o
+            ....
+        )"));
     EXPECT_EQ(g.view.counters[0], 7);
     EXPECT_EQ(g.field.ClosedLeft(), 11);
 }
@@ -180,7 +281,9 @@ TEST(CycleMark, FollowsItsTable) {
 }
 
 TEST(CycleMark, AQuestionMarkFreesAFlagForAnotherCell) {
-    Game g({"..*"});
+    Game g(fixture::Rows(R"(
+            ..*
+        )"));
     g.view.counters[0] = 1;
     g.field.CycleMark(1, 1);
     g.field.CycleMark(1, 2);

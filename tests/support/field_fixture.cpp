@@ -1,6 +1,22 @@
 #include "support/field_fixture.h"
 
+#include <algorithm>
+
 namespace fixture {
+
+Picture Rows(std::string_view text) {
+    Picture rows;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        if (!line.empty()) {
+            rows.emplace_back(line);
+        }
+    }
+    return rows;
+}
 
 void RecordingView::ClearScreen(int rows, int columns) {
     screen_.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), '-'));

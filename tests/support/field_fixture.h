@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "field/field_view.h"
@@ -19,6 +20,10 @@
 namespace fixture {
 
 using Picture = std::vector<std::string>;
+
+// The rows of a picture written as a raw string, one row a line; blank lines and
+// leading blanks are dropped.
+Picture Rows(std::string_view text);
 
 class RecordingView : public field::FieldView {
   public:
