@@ -29,7 +29,7 @@ inline constexpr int16_t kMinesCounter = 0;
 inline constexpr int16_t kClockCounter = 1;
 
 class FieldView {
-  public:
+public:
     virtual ~FieldView() = default;
     virtual void DrawCell(int16_t row, int16_t column, int16_t tile) = 0;
     // Stores the value and shows it; a value of 1000 or more is ignored.

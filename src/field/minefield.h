@@ -21,20 +21,20 @@ inline constexpr int16_t kOpened = 3;
 // A 2-D array of 16-bit cells with rows 0..rows+1 and columns 0..columns+1: the field
 // and one ring around it, so that neighbours can be visited without bounds tests.
 class CellGrid {
-  public:
+public:
     CellGrid() = default;
     CellGrid(int rows, int columns)
         : stride_(columns + 2), cells_(static_cast<size_t>((rows + 2) * (columns + 2)), 0) {}
     int16_t& operator()(int row, int column) { return cells_[row * stride_ + column]; }
     int16_t operator()(int row, int column) const { return cells_[row * stride_ + column]; }
 
-  private:
+private:
     int stride_ = 0;
     std::vector<int16_t> cells_;
 };
 
 class Minefield {
-  public:
+public:
     explicit Minefield(FieldView& view) : view_(view) {}
 
     // A fresh field for these parameters: all cells 0, everything closed, no mines yet.
@@ -57,7 +57,7 @@ class Minefield {
     int16_t ClosedLeft() const { return closedLeft_; }
     bool GameOver() const { return gameOver_; }
 
-  private:
+private:
     // Opens one mine-free cell and runs the win test; used by the click and the flood.
     void OpenOne(int row, int column);
     // Passes over the whole field until one opens nothing.

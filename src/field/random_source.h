@@ -7,7 +7,7 @@
 namespace field {
 
 class RandomSource {
-  public:
+public:
     virtual ~RandomSource() = default;
     virtual void Reseed(float seed) = 0;
     virtual double Next() = 0;  // 0 <= r < 1
@@ -15,11 +15,11 @@ class RandomSource {
 
 // The program's source: a Mersenne twister seeded from the seed's bits.
 class TwisterRandom final : public RandomSource {
-  public:
+public:
     void Reseed(float seed) override;
     double Next() override;
 
-  private:
+private:
     std::mt19937 engine_;
 };
 

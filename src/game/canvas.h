@@ -10,7 +10,7 @@
 namespace game {
 
 class Canvas {
-  public:
+public:
     void Resize(int widthPixels, int heightPixels);
     void Clear(QColor colour);
     // One pixel wide, from P1 up to but not including P2.
@@ -26,7 +26,7 @@ class Canvas {
         changed_ = std::move(handler);
     }
 
-  private:
+private:
     void Plot(int x, int y, QRgb colour);
     void Changed(const QRect& pixels);
 

@@ -15,7 +15,7 @@ inline constexpr int16_t kRightButton = 2;
 inline constexpr int16_t kMiddleButton = 4;
 
 class PointerHandler {
-  public:
+public:
     virtual ~PointerHandler() = default;
     virtual void MouseDown(int16_t button, float x, float y) = 0;
     virtual void MouseMove(int16_t buttons, float x, float y) = 0;
@@ -23,17 +23,17 @@ class PointerHandler {
 };
 
 class ClientArea final : public QWidget {
-  public:
+public:
     ClientArea(const Canvas& canvas, PointerHandler& handler, QWidget* parent);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     const Canvas& canvas_;
     PointerHandler& handler_;
 };

@@ -32,7 +32,7 @@ inline constexpr int16_t kRaised = 0;
 inline constexpr int16_t kSunken = 1;
 
 class frmGame final : public QMainWindow, public field::FieldView, public PointerHandler {
-  public:
+public:
     // What the window needs from outside: the store, the random source, the time of day
     // for reseeding it, and the clock.
     struct Services {
@@ -90,11 +90,11 @@ class frmGame final : public QMainWindow, public field::FieldView, public Pointe
     QAction* AboutItem() const { return mnuAbout_; }
     std::string MenuBarValue() const;
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
-  private:
+private:
     void Load();
     void Unload();
     void BuildMenu();

@@ -8,38 +8,38 @@
 namespace game {
 
 class GameClock {
-  public:
+public:
     virtual ~GameClock() = default;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool Enabled() const = 0;
     // Called once a second while enabled.
     void SetTickHandler(std::function<void()> handler) { tick_ = std::move(handler); }
 
-  protected:
+protected:
     void Tick() {
         if (tick_) {
             tick_();
         }
     }
 
-  private:
+private:
     std::function<void()> tick_;
 };
 
 // The real clock: a 1000 ms timer on the GUI thread.
 class TimerClock final : public GameClock {
-  public:
+public:
     TimerClock();
     void SetEnabled(bool enabled) override;
     bool Enabled() const override { return timer_.isActive(); }
 
-  private:
+private:
     QTimer timer_;
 };
 
 // A clock for tests: Advance() delivers the ticks that many seconds would.
 class ManualClock final : public GameClock {
-  public:
+public:
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
     bool Enabled() const override { return enabled_; }
     void Advance(int seconds) {
@@ -48,7 +48,7 @@ class ManualClock final : public GameClock {
         }
     }
 
-  private:
+private:
     bool enabled_ = false;
 };
 

@@ -13,7 +13,7 @@ namespace modRegistry {
 inline constexpr uint32_t HKEY_CURRENT_USER = 0x80000001u;
 
 class Registry {
-  public:
+public:
     explicit Registry(std::function<int()> menuBarHeightPixels)
         : menuBarHeightPixels_(std::move(menuBarHeightPixels)) {}
 
@@ -21,7 +21,7 @@ class Registry {
     std::string QueryRegString(uint32_t rootKey, std::string_view subKey,
                                std::string_view valueName) const;
 
-  private:
+private:
     std::function<int()> menuBarHeightPixels_;
 };
 

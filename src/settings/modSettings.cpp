@@ -3,8 +3,32 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace modSettings {
+namespace {
+
+constexpr std::string_view kSettingsSection = "Settings";
+constexpr std::string_view kRecordsSection = "Records";
+
+constexpr int32_t kMinSizeX = 8;
+constexpr int32_t kMaxSizeX = 30;
+constexpr int32_t kMinSizeY = 8;
+constexpr int32_t kMaxSizeY = 20;
+constexpr int32_t kMinMines = 10;
+constexpr int32_t kMaxRang = 3;
+
+bool InRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+// "Name0", "Time2": the prefix and the record's index as a bare digit.
+std::string RecordKey(std::string_view prefix, size_t index) {
+    return std::string(prefix) + static_cast<char>('0' + index);
+}
+
+}  // namespace
 
 int32_t ReadNumber(std::string_view text) {
     size_t i = 0;
@@ -45,7 +69,60 @@ int32_t ReadNumber(std::string_view text) {
 }
 
 std::string StoredNumber(int16_t value) {
-    return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value >= 0) {
+        text.insert(text.begin(), ' ');
+    }
+    return text;
+}
+
+void LoadSettings(SettingsStore& store, Settings& settings) {
+    // The ranges are checked on the wide values, so that a stored number beyond 16 bits
+    // gets the default instead of wrapping into range.
+    int32_t sizeX = ReadNumber(store.Read(kSettingsSection, "SizeX", "8"));
+    int32_t sizeY = ReadNumber(store.Read(kSettingsSection, "SizeY", "8"));
+    int32_t kolMines = ReadNumber(store.Read(kSettingsSection, "KolMines", "10"));
+    int32_t rang = ReadNumber(store.Read(kSettingsSection, "Rang", "0"));
+    if (!InRange(sizeX, kMinSizeX, kMaxSizeX)) {
+        sizeX = 8;
+    }
+    if (!InRange(sizeY, kMinSizeY, kMaxSizeY)) {
+        sizeY = 8;
+    }
+    // The mine limit follows the size as repaired just above.
+    if (!InRange(kolMines, kMinMines, MaxMines(sizeX, sizeY))) {
+        kolMines = 10;
+    }
+    if (!InRange(rang, 0, kMaxRang)) {
+        rang = 0;
+    }
+    settings.Params.SizeX = static_cast<int16_t>(sizeX);
+    settings.Params.SizeY = static_cast<int16_t>(sizeY);
+    settings.Params.KolMines = static_cast<int16_t>(kolMines);
+    settings.Params.Rang = static_cast<int16_t>(rang);
+
+    const std::string noRecordTime = StoredNumber(kNoRecordTime);
+    for (size_t i = 0; i < settings.Records.size(); ++i) {
+        WinnerRecord& record = settings.Records[i];
+        record.Name = store.Read(kRecordsSection, RecordKey("Name", i), kUnknownName);
+        int32_t time = ReadNumber(store.Read(kRecordsSection, RecordKey("Time", i), noRecordTime));
+        if (!InRange(time, 0, kNoRecordTime)) {
+            time = kNoRecordTime;
+        }
+        record.Time = static_cast<int16_t>(time);
+    }
+}
+
+void SaveSettings(SettingsStore& store, const Settings& settings) {
+    store.Write(kSettingsSection, "SizeX", StoredNumber(settings.Params.SizeX));
+    store.Write(kSettingsSection, "SizeY", StoredNumber(settings.Params.SizeY));
+    store.Write(kSettingsSection, "KolMines", StoredNumber(settings.Params.KolMines));
+    store.Write(kSettingsSection, "Rang", StoredNumber(settings.Params.Rang));
+    for (size_t i = 0; i < settings.Records.size(); ++i) {
+        const WinnerRecord& record = settings.Records[i];
+        store.Write(kRecordsSection, RecordKey("Name", i), record.Name);
+        store.Write(kRecordsSection, RecordKey("Time", i), StoredNumber(record.Time));
+    }
 }
 
 }  // namespace modSettings

@@ -14,14 +14,14 @@ inline constexpr std::string_view kUnknownName = "Неизвестен";
 inline constexpr int16_t kNoRecordTime = 999;
 
 struct GameParams {
-    int16_t SizeX = 8;     // columns, 8..30
-    int16_t SizeY = 8;     // rows, 8..20
-    int16_t KolMines = 10; // 10..(SizeY - 1) * (SizeX - 1)
-    int16_t Rang = 0;      // 0 novice, 1 amateur, 2 specialist, 3 custom
+    int16_t SizeX = 8;      // columns, 8..30
+    int16_t SizeY = 8;      // rows, 8..20
+    int16_t KolMines = 10;  // 10..(SizeY - 1) * (SizeX - 1)
+    int16_t Rang = 0;       // 0 novice, 1 amateur, 2 specialist, 3 custom
 };
 
 struct WinnerRecord {
-    int16_t Time = kNoRecordTime;  // whole seconds; 999 means no record yet
+    int16_t Time = kNoRecordTime;    // whole seconds; 999 means no record yet
     std::string Name{kUnknownName};  // UTF-8, exactly as typed
 };
 
@@ -56,6 +56,8 @@ void LoadSettings(SettingsStore& store, Settings& settings);
 void SaveSettings(SettingsStore& store, const Settings& settings);
 
 // The largest mine count a field of the given size allows.
-constexpr int MaxMines(int sizeX, int sizeY) { return (sizeY - 1) * (sizeX - 1); }
+constexpr int MaxMines(int sizeX, int sizeY) {
+    return (sizeY - 1) * (sizeX - 1);
+}
 
 }  // namespace modSettings

@@ -12,7 +12,7 @@ namespace {
 
 // Hands out a fixed list of values, then a simple generator's; counts every draw.
 class ScriptedRandom : public field::RandomSource {
-  public:
+public:
     explicit ScriptedRandom(std::vector<double> script = {}, uint64_t seed = 1)
         : script_(std::move(script)), state_(seed) {}
     void Reseed(float seed) override {
@@ -31,7 +31,7 @@ class ScriptedRandom : public field::RandomSource {
     int draws = 0;
     float lastSeed = 0;
 
-  private:
+private:
     std::vector<double> script_;
     size_t next_ = 0;
     uint64_t state_;

@@ -26,7 +26,7 @@ using Picture = std::vector<std::string>;
 Picture Rows(std::string_view text);
 
 class RecordingView : public field::FieldView {
-  public:
+public:
     explicit RecordingView(int rows = 30, int columns = 30) { ClearScreen(rows, columns); }
 
     void ClearScreen(int rows, int columns);
@@ -50,7 +50,7 @@ class RecordingView : public field::FieldView {
     int16_t recordRang = -1;
     int16_t recordSeconds = -1;
 
-  private:
+private:
     std::vector<std::string> screen_;
 };
 

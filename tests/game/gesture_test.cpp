@@ -1,0 +1,304 @@
+// Gestures through mouse events on the client area: presses, drags and releases of each
+// button, the face as a button, the pressed look and the clock.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "game/layout.h"
+#include "support/game_window.h"
+
+namespace {
+
+using testing_window::GameWindow;
+
+// Ten mines: a wall down column 5 and two corners. No single opening wins.
+const char* const kField = R"(
+    *...*...
+    ....*...
+    ....*...
+    ....*...
+    ....*...
+    ....*...
+    ....*...
+    *...*...
+)";
+
+struct Gestures : testing::Test {
+    Gestures() {
+        g.Load(fixture::Rows(kField));
+        // No record dialog for a win in these tests.
+        for (auto& record : g.settings.Records) {
+            record.Time = 0;
+        }
+    }
+
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), g.client->mapToGlobal(QPointF(at)), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(g.client, &event);
+    }
+    void Press(Qt::MouseButton button, QPoint at) {
+        held |= button;
+        Send(QEvent::MouseButtonPress, at, button, held);
+    }
+    void Release(Qt::MouseButton button, QPoint at) {
+        held &= ~Qt::MouseButtons(button);
+        Send(QEvent::MouseButtonRelease, at, button, held);
+    }
+    void Move(QPoint at) { Send(QEvent::MouseMove, at, Qt::NoButton, held); }
+    void Click(Qt::MouseButton button, QPoint at) {
+        Press(button, at);
+        Release(button, at);
+    }
+    static QPoint Cell(int row, int column) { return GameWindow::CellCentre(row, column); }
+    static QPoint Outside() { return {2, 100}; }  // on the outer frame
+
+    GameWindow g;
+    Qt::MouseButtons held;
+};
+
+TEST_F(Gestures, PressAndReleaseOnTheFaceStartsANewGame) {
+    Click(Qt::RightButton, Cell(5, 5));
+    Click(Qt::LeftButton, Cell(8, 8));
+    ASSERT_TRUE(g.clock.Enabled());
+    Press(Qt::LeftButton, g.FaceCentre());
+    EXPECT_EQ(g.FaceShown(), 0);
+    Release(Qt::LeftButton, g.FaceCentre());
+    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_FALSE(g.clock.Enabled());
+    EXPECT_EQ(g.CounterShown(1), 0);
+    EXPECT_EQ(g.CounterShown(0), 10);
+    EXPECT_EQ(g.TileShown(5, 5), 0);
+    EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
+}
+
+TEST_F(Gestures, PressOnTheFaceReleaseOnACellOpensIt) {
+    Press(Qt::LeftButton, g.FaceCentre());
+    Move(Cell(4, 4));
+    EXPECT_EQ(g.FaceShown(), 4) << "off the face: the face from before the press";
+    EXPECT_EQ(g.TileShown(4, 4), 15) << "the pressed look follows the pointer";
+    Move(g.FaceCentre());
+    EXPECT_EQ(g.FaceShown(), 0);
+    EXPECT_EQ(g.TileShown(4, 4), 0);
+    Move(Cell(3, 8));
+    Release(Qt::LeftButton, Cell(3, 8));
+    EXPECT_EQ(g.TileShown(3, 8), 15);
+    EXPECT_TRUE(g.clock.Enabled());
+    EXPECT_EQ(g.CounterShown(1), 1);
+}
+
+TEST_F(Gestures, PressOnACellReleaseOnTheFaceDoesNothing) {
+    Press(Qt::LeftButton, Cell(5, 5));
+    EXPECT_EQ(g.FaceShown(), 3);
+    EXPECT_EQ(g.TileShown(5, 5), 15);
+    Move(g.FaceCentre());
+    EXPECT_EQ(g.FaceShown(), 3) << "the press began elsewhere";
+    EXPECT_EQ(g.TileShown(5, 5), 0);
+    Release(Qt::LeftButton, g.FaceCentre());
+    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_FALSE(g.clock.Enabled());
+    EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
+}
+
+TEST_F(Gestures, DraggingOutOfTheFieldClosesTheCellAgainAndOpensNothing) {
+    Press(Qt::LeftButton, Cell(6, 2));
+    EXPECT_EQ(g.window->PressedRow(), 6);
+    Move(Cell(6, 3));
+    EXPECT_EQ(g.TileShown(6, 2), 0);
+    EXPECT_EQ(g.TileShown(6, 3), 15);
+    Move(Outside());
+    EXPECT_EQ(g.TileShown(6, 3), 0);
+    EXPECT_EQ(g.window->PressedRow(), 6) << "remembered while outside";
+    // Moves outside the window keep arriving during the drag.
+    Move({-40, 400});
+    EXPECT_EQ(g.FaceShown(), 3);
+    Release(Qt::LeftButton, {-40, 400});
+    EXPECT_EQ(g.window->PressedRow(), 0);
+    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_FALSE(g.clock.Enabled());
+    EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
+}
+
+TEST_F(Gestures, PressOnAMarkedCellShowsNoPressedLookButADragOntoAClosedOneDoes) {
+    Click(Qt::RightButton, Cell(4, 4));
+    Press(Qt::LeftButton, Cell(4, 4));
+    EXPECT_EQ(g.FaceShown(), 3);
+    EXPECT_EQ(g.TileShown(4, 4), 1);
+    EXPECT_EQ(g.window->PressedRow(), 0);
+    Move(Cell(4, 5));
+    EXPECT_EQ(g.TileShown(4, 5), 15);
+    Move(Cell(4, 4));
+    EXPECT_EQ(g.TileShown(4, 4), 1);
+    EXPECT_EQ(g.TileShown(4, 5), 0);
+    // Releasing over the flag opens nothing but starts the clock.
+    Release(Qt::LeftButton, Cell(4, 4));
+    EXPECT_EQ(g.TileShown(4, 4), 1);
+    EXPECT_TRUE(g.clock.Enabled());
+    EXPECT_EQ(g.CounterShown(1), 1);
+    EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
+}
+
+TEST_F(Gestures, PressOffTheFieldDuringPlayShowsTheSurprisedFace) {
+    Press(Qt::LeftButton, {30, 27});  // on the mine counter
+    EXPECT_EQ(g.FaceShown(), 3);
+    Release(Qt::LeftButton, {30, 27});
+    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_FALSE(g.clock.Enabled());
+}
+
+TEST_F(Gestures, WithLeftAndRightHeldMovesAreIgnored) {
+    Press(Qt::LeftButton, Cell(5, 5));
+    Press(Qt::RightButton, Cell(5, 5));
+    EXPECT_EQ(g.TileShown(5, 5), 1) << "the right press cycles the cell under the pointer";
+    Move(Cell(6, 6));
+    EXPECT_EQ(g.TileShown(6, 6), 0);
+    EXPECT_EQ(g.FaceShown(), 3);
+    Release(Qt::RightButton, Cell(6, 6));
+    Move(Cell(6, 6));
+    EXPECT_EQ(g.TileShown(6, 6), 15) << "left alone again";
+    Release(Qt::LeftButton, Cell(6, 6));
+    EXPECT_EQ(g.TileShown(6, 6), 15 - 3);
+}
+
+TEST_F(Gestures, MiddleButtonActsAsTheRightOneOnItsPress) {
+    Press(Qt::MiddleButton, Cell(7, 7));
+    EXPECT_EQ(g.TileShown(7, 7), 1);
+    EXPECT_EQ(g.CounterShown(0), 9);
+    Release(Qt::MiddleButton, Cell(7, 7));
+    EXPECT_EQ(g.TileShown(7, 7), 1);
+    EXPECT_FALSE(g.clock.Enabled());
+    EXPECT_EQ(g.FaceShown(), 4);
+}
+
+TEST_F(Gestures, RightPressOutsideTheFieldDoesNothing) {
+    for (QPoint at : {g.FaceCentre(), QPoint{30, 27}, Outside()}) {
+        Click(Qt::RightButton, at);
+    }
+    EXPECT_EQ(g.CounterShown(0), 10);
+    EXPECT_EQ(g.FaceShown(), 4);
+}
+
+TEST_F(Gestures, AQuickSecondClickCountsAsAPress) {
+    Click(Qt::RightButton, Cell(3, 3));
+    Send(QEvent::MouseButtonDblClick, Cell(3, 3), Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, Cell(3, 3), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(g.TileShown(3, 3), 2);
+}
+
+TEST_F(Gestures, ClockShowsOneAtOnceTicksEachSecondAndHoldsAt999) {
+    Click(Qt::LeftButton, Cell(8, 8));
+    EXPECT_EQ(g.CounterShown(1), 1);
+    g.clock.Advance(1);
+    EXPECT_EQ(g.CounterShown(1), 2);
+    // A later release does not tick again.
+    Click(Qt::LeftButton, Cell(2, 8));
+    EXPECT_EQ(g.CounterShown(1), 2);
+    g.clock.Advance(997);
+    EXPECT_EQ(g.CounterShown(1), 999);
+    g.clock.Advance(5);
+    EXPECT_TRUE(g.clock.Enabled());
+    EXPECT_EQ(g.CounterShown(1), 999);
+    EXPECT_EQ(g.window->CounterValue(1), 999);
+}
+
+TEST_F(Gestures, LossEndsInputToTheFieldButTheFaceStillWorks) {
+    Click(Qt::RightButton, Cell(3, 3));  // a wrong flag
+    Click(Qt::LeftButton, Cell(1, 1));
+    EXPECT_EQ(g.TileShown(1, 1), 3);
+    EXPECT_EQ(g.TileShown(8, 1), 5);
+    EXPECT_EQ(g.TileShown(4, 5), 5);
+    EXPECT_EQ(g.TileShown(1, 2), 0);
+    EXPECT_EQ(g.TileShown(3, 3), 4);
+    EXPECT_EQ(g.FaceShown(), 2);
+    EXPECT_FALSE(g.clock.Enabled());
+    // Right presses and left presses in the field change nothing now.
+    Click(Qt::RightButton, Cell(5, 7));
+    Press(Qt::LeftButton, Cell(6, 6));
+    EXPECT_EQ(g.TileShown(6, 6), 0);
+    EXPECT_EQ(g.FaceShown(), 2);
+    Release(Qt::LeftButton, Cell(6, 6));
+    EXPECT_EQ(g.TileShown(5, 7), 0);
+    EXPECT_EQ(g.TileShown(6, 6), 0);
+    // The face: pressed on it, off it shows the lost face, back on it pressed again.
+    Press(Qt::LeftButton, g.FaceCentre());
+    EXPECT_EQ(g.FaceShown(), 0);
+    Move(Cell(5, 5));
+    EXPECT_EQ(g.FaceShown(), 2);
+    Move(g.FaceCentre());
+    EXPECT_EQ(g.FaceShown(), 0);
+    Release(Qt::LeftButton, g.FaceCentre());
+    EXPECT_FALSE(g.window->Field().GameOver());
+    EXPECT_EQ(g.FaceShown(), 4);
+}
+
+TEST_F(Gestures, WinByTheLastOpening) {
+    // Opening (8, 8) floods every safe cell: the win comes inside the flood fill.
+    g.Load(fixture::Rows(R"(
+        ********
+        **......
+        ........
+        ........
+        ........
+        ........
+        ........
+        ........
+    )"));
+    Click(Qt::LeftButton, Cell(8, 8));
+    EXPECT_TRUE(g.window->Field().GameOver());
+    EXPECT_EQ(g.FaceShown(), 1);
+    EXPECT_EQ(g.CounterShown(0), 0);
+    EXPECT_FALSE(g.clock.Enabled());
+    EXPECT_EQ(g.CounterShown(1), 1);
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(g.TileShown(1, c), 1);
+    }
+}
+
+TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
+    GameWindow g;
+    const float left = layout::kFieldLeft;
+    const float top = layout::kFieldTop;
+    const float right = left + 8 * 240;
+    const float bottom = top + 8 * 240;
+    struct InFieldCase {
+        float x, y;
+        bool inside;
+    };
+    for (const InFieldCase c : {InFieldCase{left + 15, top + 15, true},
+                                {left + 14.99f, top + 100, false},
+                                {right - 15, bottom - 15, true},
+                                {right - 14.99f, top + 100, false},
+                                {left + 100, top + 14.99f, false},
+                                {left + 100, bottom - 14.99f, false}}) {
+        EXPECT_EQ(g.window->InField(c.x, c.y), c.inside) << c.x << "," << c.y;
+    }
+    const float face = static_cast<float>(g.window->FaceX());
+    for (const InFieldCase c : {InFieldCase{face, 225, true},
+                                {face + 360, 585, true},
+                                {face - 0.5f, 300, false},
+                                {face + 360.5f, 300, false},
+                                {face + 10, 224.9f, false},
+                                {face + 10, 585.1f, false}}) {
+        EXPECT_EQ(g.window->OnFace(c.x, c.y), c.inside) << c.x << "," << c.y;
+    }
+    struct CellCase {
+        float dx;
+        int column;
+    };
+    for (const CellCase c : {CellCase{15, 1},
+                             {240, 1},
+                             {240.4f, 1},
+                             {240.5f, 1},
+                             {240.6f, 2},
+                             {241.5f, 2},
+                             {255, 2},
+                             {480, 2},
+                             {481, 3},
+                             {1905, 8}}) {
+        EXPECT_EQ(g.window->PointToCell(left + c.dx, top + 100).second, c.column) << c.dx;
+        EXPECT_EQ(g.window->PointToCell(left + 100, top + c.dx).first, c.column) << c.dx;
+    }
+}
+
+}  // namespace

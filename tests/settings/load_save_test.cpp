@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "settings/modSettings.h"
+#include "settings/qsettings_store.h"
+#include "settings/store_files.h"
+
+namespace {
+
+using modSettings::GameParams;
+using modSettings::QSettingsStore;
+using modSettings::Settings;
+using settings_test::StoredText;
+using settings_test::StoreFolder;
+
+constexpr const char* kUnknown = "Неизвестен";
+
+struct Loaded {
+    GameParams params;
+    std::array<int16_t, 3> times{999, 999, 999};
+    std::array<std::string, 3> names{kUnknown, kUnknown, kUnknown};
+};
+
+void ExpectSettings(const Settings& actual, const Loaded& expected) {
+    EXPECT_EQ(actual.Params.SizeX, expected.params.SizeX);
+    EXPECT_EQ(actual.Params.SizeY, expected.params.SizeY);
+    EXPECT_EQ(actual.Params.KolMines, expected.params.KolMines);
+    EXPECT_EQ(actual.Params.Rang, expected.params.Rang);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(actual.Records[i].Time, expected.times[i]) << "Time" << i;
+        EXPECT_EQ(actual.Records[i].Name, expected.names[i]) << "Name" << i;
+    }
+}
+
+struct LoadCase {
+    const char* name;
+    std::optional<const char*> file;  // nothing: no file at all
+    Loaded expected;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LoadSettingsTest : public testing::TestWithParam<LoadCase> {};
+
+// Each stored text as the file holds it; LoadSettings must leave that file as it was.
+TEST_P(LoadSettingsTest, ReadsAndRepairsWithoutWriting) {
+    StoreFolder folder;
+    const LoadCase& c = GetParam();
+    const QString path = c.file ? folder.WriteFile(*c.file) : folder.NewPath();
+    Settings settings = settings_test::Scrambled();
+    {
+        auto store = QSettingsStore::InFile(path);
+        ASSERT_TRUE(store.Readable());
+        modSettings::LoadSettings(store, settings);
+    }
+    ExpectSettings(settings, c.expected);
+    if (c.file) {
+        EXPECT_EQ(settings_test::FileBytes(path), QByteArray(*c.file));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+GameParams Params(int16_t x, int16_t y, int16_t mines, int16_t rang) {
+    return {x, y, mines, rang};
+}
+
+const GameParams kDefault = Params(8, 8, 10, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredTexts, LoadSettingsTest,
+    testing::Values(
+        LoadCase{"no_file", std::nullopt, {kDefault}}, LoadCase{"empty_file", "", {kDefault}},
+        LoadCase{"stored_form_of_a_fresh_game",
+                 "[Settings]\nSizeX=\" 8\"\nSizeY=\" 8\"\nKolMines=\" 10\"\nRang=\" 0\"\n",
+                 {kDefault}},
+        LoadCase{"largest_field_and_mines",
+                 "[Settings]\nSizeX=\" 30\"\nSizeY=\" 20\"\nKolMines=\" 551\"\nRang=\" 3\"\n",
+                 {Params(30, 20, 551, 3)}},
+        LoadCase{"unquoted_numbers",
+                 "[Settings]\nSizeX=12\nSizeY=9\nKolMines=50\nRang=3\n",
+                 {Params(12, 9, 50, 3)}},
+        LoadCase{"size_x_31_gives_default", "[Settings]\nSizeX=\" 31\"\n", {kDefault}},
+        LoadCase{"size_x_7_gives_default_not_bound",
+                 "[Settings]\nSizeX=\" 7\"\nSizeY=\" 9\"\n",
+                 {Params(8, 9, 10, 0)}},
+        LoadCase{"size_y_21_gives_default",
+                 "[Settings]\nSizeX=\" 12\"\nSizeY=\" 21\"\n",
+                 {Params(12, 8, 10, 0)}},
+        LoadCase{"mine_limit_from_repaired_width",
+                 "[Settings]\nSizeX=\" 50\"\nSizeY=\" 12\"\nKolMines=\" 100\"\n",
+                 {Params(8, 12, 10, 0)}},
+        LoadCase{"mine_limit_from_repaired_height",
+                 "[Settings]\nSizeX=\" 30\"\nSizeY=\" 99\"\nKolMines=\" 204\"\n",
+                 {Params(30, 8, 10, 0)}},
+        LoadCase{"mines_at_limit_after_repair",
+                 "[Settings]\nSizeX=\" 30\"\nSizeY=\" 99\"\nKolMines=\" 203\"\n",
+                 {Params(30, 8, 203, 0)}},
+        LoadCase{"mines_one_over_largest_limit",
+                 "[Settings]\nSizeX=\" 30\"\nSizeY=\" 20\"\nKolMines=\" 552\"\n",
+                 {Params(30, 20, 10, 0)}},
+        LoadCase{"mines_below_ten",
+                 "[Settings]\nSizeX=\" 30\"\nSizeY=\" 20\"\nKolMines=\" 9\"\n",
+                 {Params(30, 20, 10, 0)}},
+        LoadCase{"mines_at_limit_of_smallest_field",
+                 "[Settings]\nKolMines=\" 49\"\n",
+                 {Params(8, 8, 49, 0)}},
+        LoadCase{
+            "mines_over_limit_of_smallest_field", "[Settings]\nKolMines=\" 50\"\n", {kDefault}},
+        LoadCase{"rank_4", "[Settings]\nRang=\" 4\"\n", {kDefault}},
+        LoadCase{"rank_minus_1", "[Settings]\nRang=\"-1\"\n", {kDefault}},
+        LoadCase{"rank_not_a_number", "[Settings]\nRang=abc\n", {kDefault}},
+        LoadCase{"fraction_rounded_down", "[Settings]\nSizeX=\"12.9\"\n", {Params(12, 8, 10, 0)}},
+        LoadCase{"empty_text_reads_zero", "[Settings]\nSizeX=\"\"\nSizeY=\"\"\n", {kDefault}},
+        // Narrowed to 16 bits these would wrap into range: 10, 1, 500.
+        LoadCase{"beyond_16_bits_gives_default",
+                 "[Settings]\nSizeX=\" 65546\"\nRang=\" 65537\"\n[Records]\nTime0=\" 66036\"\n",
+                 {kDefault}},
+        LoadCase{"beyond_16_bits_negative_gives_default",
+                 "[Settings]\nSizeY=\"-65526\"\nRang=\"-65535\"\n[Records]\nTime1=\"-65036\"\n",
+                 {kDefault}},
+        LoadCase{"huge_number_gives_default",
+                 "[Settings]\nKolMines=\" 99999999999999999999\"\n[Records]\nTime2=\" "
+                 "99999999999999999999\"\n",
+                 {kDefault}},
+        LoadCase{"times_in_range",
+                 "[Records]\nTime0=\" 998\"\nTime1=\" 0\"\nTime2=\" 999\"\n",
+                 {kDefault, {998, 0, 999}}},
+        LoadCase{"times_out_of_range",
+                 "[Records]\nTime0=\" 1000\"\nTime1=\"-1\"\n",
+                 {kDefault, {999, 999, 999}}},
+        // Not a number reads as 0, which is a time in range.
+        LoadCase{"time_not_a_number_reads_zero", "[Records]\nTime2=x\n", {kDefault, {999, 999, 0}}},
+        LoadCase{"names_exactly_as_stored",
+                 "[Records]\nName0=Иван Петров\nName1=\"\"\nName2=\"  с пробелами  \"\n",
+                 {kDefault, {999, 999, 999}, {"Иван Петров", "", "  с пробелами  "}}},
+        LoadCase{"records_without_settings",
+                 "[Records]\nName1=Аня\nTime1=\" 42\"\n",
+                 {kDefault, {999, 42, 999}, {kUnknown, "Аня", kUnknown}}}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+
+Settings Sample() {
+    Settings settings;
+    settings.Params = Params(30, 20, 551, 3);
+    settings.Records = {{{0, "Иван Петров"}, {998, "  с пробелами  "}, {999, ""}}};
+    return settings;
+}
+
+TEST(SaveSettingsTest, FreshGameStoresTheTenDefaultTexts) {
+    StoreFolder folder;
+    const QString path = folder.NewPath();
+    auto store = QSettingsStore::InFile(path);
+    Settings settings;
+    modSettings::LoadSettings(store, settings);
+    modSettings::SaveSettings(store, settings);
+    ASSERT_TRUE(store.Flush());
+
+    const struct {
+        const char* key;
+        const char* stored;
+    } expected[] = {{"Settings/SizeX", " 8"},     {"Settings/SizeY", " 8"},
+                    {"Settings/KolMines", " 10"}, {"Settings/Rang", " 0"},
+                    {"Records/Name0", kUnknown},  {"Records/Time0", " 999"},
+                    {"Records/Name1", kUnknown},  {"Records/Time1", " 999"},
+                    {"Records/Name2", kUnknown},  {"Records/Time2", " 999"}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(StoredText(path, e.key), QString::fromUtf8(e.stored)) << e.key;
+    }
+}
+
+TEST(SaveSettingsTest, RoundTripKeepsEveryValue) {
+    StoreFolder folder;
+    const QString path = folder.NewPath();
+    auto store = QSettingsStore::InFile(path);
+    modSettings::SaveSettings(store, Sample());
+    ASSERT_TRUE(store.Flush());
+    ExpectSettings(settings_test::LoadedFromCopy(path),
+                   {Params(30, 20, 551, 3), {0, 998, 999}, {"Иван Петров", "  с пробелами  ", ""}});
+}
+
+// Names that the file format itself treats specially must come back as typed.
+class NameRoundTripTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(NameRoundTripTest, NameComesBackAsTyped) {
+    StoreFolder folder;
+    const QString path = folder.NewPath();
+    Settings settings = Sample();
+    settings.Records[1].Name = GetParam();
+    auto store = QSettingsStore::InFile(path);
+    modSettings::SaveSettings(store, settings);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(settings_test::LoadedFromCopy(path).Records[1].Name, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameRoundTripTest,
+                         testing::Values("Ёжик", " ", "Иван, Пётр", "a=b; c # d", "\"в кавычках\"",
+                                         "back\\slash", "@Variant(0)", "@", "true", " 42",
+                                         "[Settings]", "tab\there", "Name0=x\nTime0=1"));
+
+TEST(SaveSettingsTest, RepairedValuesAreWrittenBackRepaired) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(
+        "[Settings]\nSizeX=\" 99\"\nSizeY=\" 12\"\nKolMines=\" 66\"\nRang=\" 3\"\n"
+        "[Records]\nTime0=\" 99999\"\nTime1=\" 57\"\nName1=Оля\n");
+    Settings settings;
+    {
+        auto store = QSettingsStore::InFile(path);
+        modSettings::LoadSettings(store, settings);
+        modSettings::SaveSettings(store, settings);
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(StoredText(path, "Settings/SizeX"), " 8");
+    EXPECT_EQ(StoredText(path, "Settings/SizeY"), " 12");
+    EXPECT_EQ(StoredText(path, "Settings/KolMines"), " 66");
+    EXPECT_EQ(StoredText(path, "Settings/Rang"), " 3");
+    EXPECT_EQ(StoredText(path, "Records/Time0"), " 999");
+    EXPECT_EQ(StoredText(path, "Records/Time1"), " 57");
+    EXPECT_EQ(StoredText(path, "Records/Name1"), "Оля");
+    EXPECT_EQ(StoredText(path, "Records/Name2"), kUnknown);
+}
+
+}  // namespace

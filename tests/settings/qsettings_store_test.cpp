@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "settings/modSettings.h"
+#include "settings/qsettings_store.h"
+#include "settings/store_files.h"
+
+namespace {
+
+using modSettings::QSettingsStore;
+using modSettings::Settings;
+using settings_test::StoreFolder;
+
+Settings Sample() {
+    Settings settings;
+    settings.Params = {30, 16, 99, 2};
+    settings.Records = {{{12, "Вера"}, {345, "Глеб"}, {678, "Дина"}}};
+    return settings;
+}
+
+void ExpectDefaults(const Settings& s) {
+    EXPECT_EQ(s.Params.SizeX, 8);
+    EXPECT_EQ(s.Params.SizeY, 8);
+    EXPECT_EQ(s.Params.KolMines, 10);
+    EXPECT_EQ(s.Params.Rang, 0);
+    for (const auto& record : s.Records) {
+        EXPECT_EQ(record.Time, 999);
+        EXPECT_EQ(record.Name, "Неизвестен");
+    }
+}
+
+TEST(ApplicationNameTest, IsTheFileNameWithoutFolderAndExtension) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {{"/usr/games/minevka", "minevka"},   {"/home/u/bin/minevka-copy", "minevka-copy"},
+                 {"C:/Games/minevka.exe", "minevka"}, {"/opt/my.game.bin", "my.game"},
+                 {"/tmp/Миневка 2.exe", "Миневка 2"}, {"minevka", "minevka"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(QSettingsStore::ApplicationNameFrom(QString::fromUtf8(c.path)),
+                  QString::fromUtf8(c.name))
+            << c.path;
+    }
+    EXPECT_EQ(QSettingsStore::ApplicationName(), "settings_tests");
+}
+
+// Two executable names, two stores: a renamed copy starts from the defaults.
+TEST(ApplicationNameTest, EachNameHasAStoreOfItsOwn) {
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty()) {
+        GTEST_SKIP() << "needs XDG_CONFIG_HOME (set by CTest) to keep off the user's own store";
+    }
+    const QString first = QStringLiteral("minevka");
+    const QString renamed = QStringLiteral("minevka-renamed");
+    for (const QString& name : {first, renamed}) {
+        QDir(configHome + u'/' + name).removeRecursively();
+    }
+
+    QSettingsStore firstStore(first);
+    EXPECT_EQ(firstStore.FileName(), configHome + "/minevka/minevka.conf");
+    modSettings::SaveSettings(firstStore, Sample());
+    ASSERT_TRUE(firstStore.Flush());
+
+    QSettingsStore renamedStore(renamed);
+    EXPECT_EQ(renamedStore.FileName(), configHome + "/minevka-renamed/minevka-renamed.conf");
+    Settings loaded = settings_test::Scrambled();
+    modSettings::LoadSettings(renamedStore, loaded);
+    ExpectDefaults(loaded);
+    EXPECT_FALSE(QFileInfo::exists(renamedStore.FileName()));
+    EXPECT_EQ(settings_test::LoadedFromCopy(firstStore.FileName()).Params.SizeX, 30);
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::function<QString(StoreFolder&)> make;
+};
+
+// The good lines come first, so QSettings would still hand them out.
+constexpr char kGoodPart[] = "[Settings]\nSizeX=\" 20\"\nRang=\" 3\"\n[Records]\nTime0=\" 5\"\n";
+
+QString MakeDirectory(StoreFolder& folder) {
+    const QString path = folder.NewPath();
+    EXPECT_TRUE(QDir().mkpath(path));
+    return path;
+}
+
+QString MakeJunk(StoreFolder& folder) {
+    QByteArray junk(kGoodPart);
+    for (int i = 0; i < 256; ++i) {
+        junk.append(static_cast<char>(255 - i));
+    }
+    return folder.WriteFile(junk);
+}
+
+QString MakeUnterminatedSection(StoreFolder& folder) {
+    return folder.WriteFile(QByteArray(kGoodPart) + "[Recor");
+}
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnreadableStoreTest : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableStoreTest, StartsFromTheDefaults) {
+    StoreFolder folder;
+    const QString path = GetParam().make(folder);
+    const auto before = settings_test::FileBytes(path);
+    Settings loaded = settings_test::Scrambled();
+    {
+        auto store = QSettingsStore::InFile(path);
+        EXPECT_FALSE(store.Readable());
+        modSettings::LoadSettings(store, loaded);
+    }
+    ExpectDefaults(loaded);
+    EXPECT_EQ(settings_test::FileBytes(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UnreadableStoreTest,
+    testing::Values(UnreadableCase{"binary_junk", MakeJunk},
+                    UnreadableCase{"unterminated_section", MakeUnterminatedSection},
+                    UnreadableCase{"directory_in_place", MakeDirectory}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+
+TEST(FailedSaveTest, DirectoryInPlaceOfTheFileReportsFailure) {
+    StoreFolder folder;
+    const QString path = MakeDirectory(folder);
+    auto store = QSettingsStore::InFile(path);
+    modSettings::SaveSettings(store, Sample());
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// A damaged store is replaced by a good one at the next save.
+TEST(FailedSaveTest, SaveOverAnUnreadableFileRepairsIt) {
+    StoreFolder folder;
+    const QString path = MakeJunk(folder);
+    auto store = QSettingsStore::InFile(path);
+    ASSERT_FALSE(store.Readable());
+    modSettings::SaveSettings(store, Sample());
+    EXPECT_TRUE(store.Flush());
+    const Settings loaded = settings_test::LoadedFromCopy(path);
+    EXPECT_EQ(loaded.Params.SizeY, 16);
+    EXPECT_EQ(loaded.Records[2].Name, "Дина");
+}
+
+// Files may grow to at most this many bytes while it lives, as on a nearly full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// The folder refuses new files while it lives; root is not refused.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(path) {
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~ReadOnlyFolder() {
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    QString path_;
+};
+
+enum class Breakage { kDiskFull, kReadOnlyFolder };
+
+struct FailedSaveCase {
+    const char* name;
+    std::function<QString(StoreFolder&)> oldFile;
+    Breakage breakage;
+};
+
+QString MakeGood(StoreFolder& folder) {
+    return folder.WriteFile(
+        "[Records]\nName0=Старый рекорд\nTime0=\" 7\"\n[Settings]\nSizeX=\" 9\"\n");
+}
+
+void PrintTo(const FailedSaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FailedSaveKeepsOldFileTest : public testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSaveKeepsOldFileTest, ReportsFailureAndLeavesTheOldFileWhole) {
+    const FailedSaveCase& c = GetParam();
+    if (c.breakage == Breakage::kReadOnlyFolder && geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    StoreFolder folder;
+    const QString path = c.oldFile(folder);
+    const auto before = settings_test::FileBytes(path);
+    ASSERT_TRUE(before.has_value());
+
+    Settings settings = Sample();
+    // Long enough that the new file cannot fit under the size limit.
+    settings.Records[0].Name = std::string(8192, 'x');
+    auto store = QSettingsStore::InFile(path);
+    modSettings::SaveSettings(store, settings);
+    bool saved = true;
+    if (c.breakage == Breakage::kDiskFull) {
+        FileSizeLimit limit(4096);
+        saved = store.Flush();
+    } else {
+        ReadOnlyFolder readOnly(folder.Path());
+        saved = store.Flush();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(settings_test::FileBytes(path), before);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()})
+        << "no temporary files left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, FailedSaveKeepsOldFileTest,
+    testing::Values(
+        FailedSaveCase{"good_file_disk_full", MakeGood, Breakage::kDiskFull},
+        FailedSaveCase{"junk_file_disk_full", MakeJunk, Breakage::kDiskFull},
+        FailedSaveCase{"good_file_read_only_folder", MakeGood, Breakage::kReadOnlyFolder},
+        FailedSaveCase{"junk_file_read_only_folder", MakeJunk, Breakage::kReadOnlyFolder}),
+    [](const testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
+
+}  // namespace

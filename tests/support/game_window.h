@@ -1,0 +1,60 @@
+// A main window for tests: an in-memory store, scripted mines and a hand-driven clock.
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "field/random_source.h"
+#include "game/frmGame.h"
+#include "game/game_clock.h"
+#include "settings/modSettings.h"
+#include "support/field_fixture.h"
+
+namespace testing_window {
+
+class MemoryStore : public modSettings::SettingsStore {
+public:
+    std::string Read(std::string_view section, std::string_view key,
+                     std::string_view defaultText) override;
+    void Write(std::string_view section, std::string_view key, std::string_view text) override;
+    std::map<std::string, std::string> values;  // "Section/Key" -> text
+    int writes = 0;
+};
+
+// Always the first free position: mines fill the field from the top left.
+class FirstCellRandom : public field::RandomSource {
+public:
+    void Reseed(float) override {}
+    double Next() override { return 0.0; }
+};
+
+struct GameWindow {
+    explicit GameWindow(const std::map<std::string, std::string>& stored = {});
+    ~GameWindow();
+
+    // Replaces the field with a picture (see field_fixture.h) of the window's size.
+    void Load(const fixture::Picture& picture);
+
+    // Pixel positions on the client area.
+    static QPoint CellCentre(int row, int column);
+    QPoint FaceCentre() const;
+
+    // The cell tile the back buffer shows at (row, column), or -1 if none matches.
+    int TileShown(int row, int column) const;
+    // The number the counter shows, or -1 if its digits match no digit row.
+    int CounterShown(int index) const;
+    // The face the back buffer shows, or -1.
+    int FaceShown() const;
+
+    MemoryStore store;
+    modSettings::Settings settings;
+    FirstCellRandom random;
+    game::ManualClock clock;
+    std::unique_ptr<game::frmGame> window;
+    QWidget* client = nullptr;
+};
+
+}  // namespace testing_window
