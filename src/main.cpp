@@ -4,6 +4,7 @@
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
+#include "game/termination.h"
 #include "settings/modSettings.h"
 #include "settings/qsettings_store.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
 
     modSettings::QSettingsStore store(modSettings::QSettingsStore::ApplicationName());
     modSettings::Settings settings;
@@ -20,8 +22,7 @@ int main(int argc, char** argv) {
     game::frmGame window(
         settings, {store, random,
                    [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0f; }, clock});
+    game::TerminationSignals termination(window);
     window.show();
-    const int status = app.exec();
-    store.Flush();
-    return status;
+    return app.exec();
 }

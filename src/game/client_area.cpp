@@ -1,7 +1,9 @@
 #include "game/client_area.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "game/twips.h"
 
@@ -45,6 +47,12 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect r = event->rect();
     painter.drawImage(r, canvas_.Image(), r);
+    // For the start-up benchmark: end the process once the first frame is painted.
+    static const bool quitAfterFirstPaint =
+        qEnvironmentVariableIsSet("MINEVKA_QUIT_AFTER_FIRST_PAINT");
+    if (quitAfterFirstPaint) {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {

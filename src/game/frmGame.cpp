@@ -117,6 +117,9 @@ void frmGame::Unload() {
     }
     unloaded_ = true;
     modSettings::SaveSettings(services_.store, settings_);
+    if (!services_.store.Flush()) {
+        qWarning("Миневка: the settings could not be saved; the previous ones are kept.");
+    }
 }
 
 void frmGame::closeEvent(QCloseEvent* event) {

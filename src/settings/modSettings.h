@@ -39,6 +39,8 @@ public:
     virtual std::string Read(std::string_view section, std::string_view key,
                              std::string_view defaultText) = 0;
     virtual void Write(std::string_view section, std::string_view key, std::string_view text) = 0;
+    // Makes what was written lasting; false when it could not be, the old store kept.
+    virtual bool Flush() { return true; }
 };
 
 // The number at the start of the text (blanks skipped, optional sign, digits, optional

@@ -44,7 +44,7 @@ public:
     bool Readable() const { return readable_; }
     // Writes the stored texts and everything written since opening to the file. On
     // failure (false) the previous file is left exactly as it was.
-    bool Flush();
+    bool Flush() override;
 
     QString FileName() const { return settings_->fileName(); }
 

@@ -1,0 +1,74 @@
+#include "game/termination.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <csignal>
+
+namespace game {
+
+namespace {
+
+int pipeEnds[2] = {-1, -1};
+
+extern "C" void OnSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(pipeEnds[0], &byte, 1);
+    errno = saved;
+}
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(QWidget& mainWindow) : mainWindow_(mainWindow) {
+    closer_.setInterval(0);
+    connect(&closer_, &QTimer::timeout, this, [this] { CloseNext(); });
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
+        return;
+    }
+    notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { Arrived(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kSignals) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+TerminationSignals::~TerminationSignals() {
+    for (int signal : kSignals) {
+        std::signal(signal, SIG_DFL);
+    }
+    for (int& end : pipeEnds) {
+        if (end >= 0) {
+            close(end);
+            end = -1;
+        }
+    }
+}
+
+void TerminationSignals::Arrived() {
+    char bytes[16];
+    while (read(pipeEnds[1], bytes, sizeof bytes) > 0) {
+    }
+    closer_.start();
+}
+
+void TerminationSignals::CloseNext() {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->close();
+        return;
+    }
+    closer_.stop();
+    mainWindow_.close();
+}
+
+}  // namespace game
