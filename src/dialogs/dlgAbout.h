@@ -17,7 +17,7 @@ class WebBrowser;
 class dlgAbout : public QDialog {
     Q_OBJECT
 
-  public:
+public:
     explicit dlgAbout(QWidget* owner = nullptr);
 
     // Lights link n (1 Label2, 2 Label3, 3 Label4, 4 Label5).
@@ -25,13 +25,13 @@ class dlgAbout : public QDialog {
     // Shows all four links plain; leaves Highlighted as it is.
     void Stir();
 
-  protected:
+protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     // 1 to 4 for a link label, 0 for anything else.
     std::int16_t LinkNumber(const QObject* object) const;
     void LinkMouseMove(std::int16_t n);

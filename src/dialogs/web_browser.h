@@ -12,7 +12,7 @@ namespace dialogs {
 class WebBrowser : public QWidget {
     Q_OBJECT
 
-  public:
+public:
     using Opener = std::function<void(const QString& address)>;
 
     explicit WebBrowser(QWidget* parent = nullptr);
