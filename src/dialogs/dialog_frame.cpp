@@ -1,11 +1,62 @@
 #include "dialogs/dialog_frame.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 
 #include "game/twips.h"
 
 namespace dialogs {
+
+namespace {
+
+// Keeps a dialog centred over its owner as the player sees both, frames included. The
+// window manager adds the dialog's frame only after it is shown, so centre once at the
+// show and again when the frame becomes known.
+class CentreOverOwner final : public QObject {
+public:
+    explicit CentreOverOwner(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+                Centre();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowActivate:
+                if (!framed_ && dialog_.isVisible() &&
+                    dialog_.frameGeometry().size() != dialog_.geometry().size()) {
+                    framed_ = true;
+                    Centre();
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void Centre() {
+        const QWidget* owner = dialog_.parentWidget();
+        if (!owner || !owner->isVisible()) {
+            return;
+        }
+        const QRect over = owner->window()->frameGeometry();
+        const QSize frame =
+            dialog_.size() + (dialog_.frameGeometry().size() - dialog_.geometry().size());
+        dialog_.move(over.x() + (over.width() - frame.width()) / 2,
+                     over.y() + (over.height() - frame.height()) / 2);
+    }
+
+    QDialog& dialog_;
+    bool framed_ = false;
+};
+
+}  // namespace
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(twips::ToPixels(left), twips::ToPixels(top), twips::ToPixels(width),
@@ -22,6 +73,7 @@ void SetUpDialog(QDialog& dialog, const QString& caption, int clientWidthTwips,
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSize(8);
     dialog.setFont(font);
+    new CentreOverOwner(dialog);
 }
 
 }  // namespace dialogs
