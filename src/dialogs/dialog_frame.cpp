@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QStyle>
 
 #include "game/twips.h"
 
@@ -74,6 +77,21 @@ void SetUpDialog(QDialog& dialog, const QString& caption, int clientWidthTwips,
     font.setPointSize(8);
     dialog.setFont(font);
     new CentreOverOwner(dialog);
+}
+
+void ShrinkFontToFit(QWidget& dialog, const std::function<bool(const QFontMetrics&)>& fits) {
+    // Below this the texts would be too small to read; they are clipped instead.
+    constexpr qreal kSmallestPointSize = 6.0;
+    QFont smaller = dialog.font();
+    while (!fits(QFontMetrics(smaller)) && smaller.pointSizeF() > kSmallestPointSize) {
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
+    }
+    dialog.setFont(smaller);
+}
+
+bool CaptionFits(const QFontMetrics& metrics, const QPushButton& button) {
+    const int margins = 2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin);
+    return metrics.horizontalAdvance(button.text()) + margins <= button.width();
 }
 
 }  // namespace dialogs

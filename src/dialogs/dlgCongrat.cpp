@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <array>
 #include <limits>
 
@@ -15,7 +14,6 @@ namespace dialogs {
 namespace {
 
 // Below this the texts would be too small to read; they are clipped instead.
-constexpr qreal kSmallestPointSize = 6.0;
 
 bool IsPresetRank(int16_t rang) {
     return rang >= 0 && rang <= 2;
@@ -34,22 +32,15 @@ QString CongratText(int16_t rang) {
 }
 
 void dlgCongrat::FitFont() {
-    // "Sans Serif" is DejaVu Sans on a fresh Debian, wider than the font these boxes were laid
-    // out for: step the font down from its 8 points until the wrapped congratulation fits
-    // its label and the button's caption its button.
-    const int buttonMargins = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin);
+    // The wrapped congratulation must fit its label and the caption its button.
     auto fits = [&](const QFontMetrics& metrics) {
         const QRect wrapped =
             metrics.boundingRect(QRect(0, 0, Label1->width(), QWIDGETSIZE_MAX),
                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Label1->text());
         return wrapped.width() <= Label1->width() && wrapped.height() <= Label1->height() &&
-               metrics.horizontalAdvance(cmdOk->text()) + buttonMargins <= cmdOk->width();
+               CaptionFits(metrics, *cmdOk);
     };
-    QFont smaller = font();
-    while (!fits(QFontMetrics(smaller)) && smaller.pointSizeF() > kSmallestPointSize) {
-        smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
-    }
-    setFont(smaller);
+    ShrinkFontToFit(*this, fits);
 }
 
 dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* owner)

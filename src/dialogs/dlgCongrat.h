@@ -21,7 +21,7 @@ QString CongratText(int16_t rang);
 class dlgCongrat : public QDialog {
     Q_OBJECT
 
-  public:
+public:
     // rang must be a preset rank, 0..2.
     dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* owner);
 
@@ -29,10 +29,10 @@ class dlgCongrat : public QDialog {
     // is stored however the dialog closes.
     void done(int result) override;
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     void FitFont();
     void Load();
     void Unload();

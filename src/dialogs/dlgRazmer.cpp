@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <algorithm>
 #include <limits>
 
@@ -15,8 +14,6 @@ namespace {
 
 // The boxes take text of any length while typing; it is only read on OK.
 constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
-// Below this the texts would be too small to read; they are clipped instead.
-constexpr qreal kSmallestPointSize = 6.0;
 
 QLineEdit* NumberBox(QWidget* parent, const char* name, int top) {
     auto* box = new QLineEdit(parent);
@@ -47,9 +44,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
 }  // namespace
 
 void dlgRazmer::FitFont() {
-    // "Sans Serif" is DejaVu Sans on a fresh Debian, wider than the font these boxes were laid
-    // out for: step the font down from its 8 points until every caption fits its box.
-    const int buttonMargins = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin);
+    // Step the font down until every caption fits its box.
     auto fits = [&](const QFontMetrics& metrics) {
         for (const QLabel* label : {Label1, Label2, Label3}) {
             if (metrics.horizontalAdvance(QString(label->text()).remove(u'&')) > label->width()) {
@@ -57,17 +52,13 @@ void dlgRazmer::FitFont() {
             }
         }
         for (const QPushButton* button : {cmdOk, cmdCancel}) {
-            if (metrics.horizontalAdvance(button->text()) + buttonMargins > button->width()) {
+            if (!CaptionFits(metrics, *button)) {
                 return false;
             }
         }
         return true;
     };
-    QFont smaller = font();
-    while (!fits(QFontMetrics(smaller)) && smaller.pointSizeF() > kSmallestPointSize) {
-        smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
-    }
-    setFont(smaller);
+    ShrinkFontToFit(*this, fits);
 }
 
 dlgRazmer::dlgRazmer(modSettings::GameParams& params, QWidget* owner)

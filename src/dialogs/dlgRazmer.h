@@ -14,10 +14,10 @@ namespace dialogs {
 class dlgRazmer : public QDialog {
     Q_OBJECT
 
-  public:
+public:
     dlgRazmer(modSettings::GameParams& params, QWidget* owner);
 
-  private:
+private:
     void FitFont();
     void Load();
     void cmdOk_Click();

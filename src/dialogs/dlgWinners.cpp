@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 #include "dialogs/dialog_frame.h"
 
@@ -13,7 +12,6 @@ namespace dialogs {
 namespace {
 
 // Below this the texts would be too small to read; they are clipped instead.
-constexpr qreal kSmallestPointSize = 6.0;
 
 QString TimeText(int16_t time) {
     return QString::number(time) + QStringLiteral(" сек.");
@@ -31,10 +29,8 @@ QLabel* RowLabel(QWidget* frame, const char* group, size_t index, const QRect& p
 }  // namespace
 
 void dlgWinners::FitFont() {
-    // "Sans Serif" is DejaVu Sans on a fresh Debian, wider than the font these boxes were laid
-    // out for: step the font down from its 8 points until every caption fits its box. The
-    // names are the player's and may be of any length: they are not measured.
-    const int buttonMargins = 2 * style()->pixelMetric(QStyle::PM_ButtonMargin);
+    // Every caption must fit its box. The names are the player's and may be of any length:
+    // they are not measured.
     const QString widestTime = TimeText(modSettings::kNoRecordTime);
     auto fits = [&](const QFontMetrics& metrics) {
         for (size_t i = 0; i < 3; ++i) {
@@ -44,17 +40,13 @@ void dlgWinners::FitFont() {
             }
         }
         for (const QPushButton* button : {cmdOk, cmdReset}) {
-            if (metrics.horizontalAdvance(button->text()) + buttonMargins > button->width()) {
+            if (!CaptionFits(metrics, *button)) {
                 return false;
             }
         }
-        return metrics.horizontalAdvance(Frame1->title()) + buttonMargins <= Frame1->width();
+        return metrics.horizontalAdvance(Frame1->title()) <= Frame1->width();
     };
-    QFont smaller = font();
-    while (!fits(QFontMetrics(smaller)) && smaller.pointSizeF() > kSmallestPointSize) {
-        smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
-    }
-    setFont(smaller);
+    ShrinkFontToFit(*this, fits);
 }
 
 dlgWinners::dlgWinners(modSettings::Settings& settings, QWidget* owner)

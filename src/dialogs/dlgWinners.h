@@ -18,13 +18,13 @@ namespace dialogs {
 class dlgWinners : public QDialog {
     Q_OBJECT
 
-  public:
+public:
     dlgWinners(modSettings::Settings& settings, QWidget* owner);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     void FitFont();
     void Load();
     void cmdReset_Click();

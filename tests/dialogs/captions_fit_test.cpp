@@ -1,0 +1,79 @@
+// Every caption fits its box with the fonts this machine has: DejaVu Sans, what "Sans Serif"
+// gives on a fresh Debian, is wider than the font the boxes were laid out for.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "dialogs/dlgCongrat.h"
+#include "dialogs/dlgRazmer.h"
+#include "dialogs/dlgWinners.h"
+
+namespace {
+
+struct DialogCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>(modSettings::Settings&)> make;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CaptionsFitTest : public testing::TestWithParam<DialogCase> {};
+
+TEST_P(CaptionsFitTest, EveryCaptionFitsItsBox) {
+    modSettings::Settings settings;
+    std::unique_ptr<QDialog> dialog = GetParam().make(settings);
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        if (label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        } else {
+            const QString shown = QString(label->text()).remove(u'&');
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+        }
+    }
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + margins,
+                  button->width());
+    }
+    for (const QGroupBox* frame : dialog->findChildren<QGroupBox*>()) {
+        EXPECT_LE(frame->fontMetrics().horizontalAdvance(frame->title()), frame->width());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, CaptionsFitTest,
+    testing::Values(DialogCase{"dlgRazmer",
+                               [](modSettings::Settings& s) {
+                                   return std::make_unique<dialogs::dlgRazmer>(s.Params, nullptr);
+                               }},
+                    DialogCase{"dlgWinners",
+                               [](modSettings::Settings& s) {
+                                   return std::make_unique<dialogs::dlgWinners>(s, nullptr);
+                               }},
+                    DialogCase{"dlgCongrat0",
+                               [](modSettings::Settings& s) {
+                                   return std::make_unique<dialogs::dlgCongrat>(s, 0, nullptr);
+                               }},
+                    DialogCase{"dlgCongrat1",
+                               [](modSettings::Settings& s) {
+                                   return std::make_unique<dialogs::dlgCongrat>(s, 1, nullptr);
+                               }},
+                    DialogCase{"dlgCongrat2",
+                               [](modSettings::Settings& s) {
+                                   return std::make_unique<dialogs::dlgCongrat>(s, 2, nullptr);
+                               }}),
+    [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
