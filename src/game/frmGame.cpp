@@ -172,6 +172,8 @@ void frmGame::NewGame() {
     Counters_[1] = {layout::ClockLeft(S), layout::kCounterTop, 0};
     FaceY_ = layout::kFaceY;
     FaceState_ = field::kFaceNormal;
+    // A release after a new game that came during the press restores this game's face.
+    FaceAtDown_ = field::kFaceNormal;
     FaceX_ = layout::FaceX(S);
     FieldLeft_ = layout::kFieldLeft;
     FieldTop_ = layout::kFieldTop;
@@ -360,9 +362,7 @@ void frmGame::MouseMove(int16_t buttons, float x, float y) {
     if (field_.GameOver()) {
         return;
     }
-    if (PressedRow_ > 0) {
-        DrawCell(PressedRow_, PressedCol_, field::kTileClosed);
-    }
+    ReleasePressedLook();
     if (!InField(x, y)) {
         return;
     }
@@ -379,6 +379,7 @@ void frmGame::MouseUp(int16_t button, float x, float y) {
     if (button != kLeftButton) {
         return;
     }
+    ReleasePressedLook();
     PressedRow_ = 0;
     PressedCol_ = 0;
     if (OnFace(DownX_, DownY_) && OnFace(x, y)) {
@@ -398,6 +399,14 @@ void frmGame::MouseUp(int16_t button, float x, float y) {
         return;
     }
     field_.OpenCell(row, column);
+}
+
+// The remembered cell loses its pressed look, unless a mark has been drawn over it since.
+void frmGame::ReleasePressedLook() {
+    if (PressedRow_ > 0 && PressedRow_ <= field_.SizeY() && PressedCol_ <= field_.SizeX() &&
+        field_.Cover()(PressedRow_, PressedCol_) == field::kClosed) {
+        DrawCell(PressedRow_, PressedCol_, field::kTileClosed);
+    }
 }
 
 void frmGame::Timer1_Timer() {

@@ -99,6 +99,7 @@ private:
     void Unload();
     void BuildMenu();
     void CentreWindow();
+    void ReleasePressedLook();
 
     modSettings::Settings& settings_;
     Services services_;

@@ -161,6 +161,37 @@ TEST_F(Gestures, WithLeftAndRightHeldMovesAreIgnored) {
     EXPECT_EQ(g.TileShown(6, 6), 15 - 3);
 }
 
+TEST_F(Gestures, AFlagSetDuringALeftDragStaysShown) {
+    Press(Qt::LeftButton, Cell(3, 3));
+    Press(Qt::RightButton, Cell(3, 3));
+    Release(Qt::RightButton, Cell(3, 3));
+    Move(Cell(3, 4));
+    EXPECT_EQ(g.TileShown(3, 3), 1) << "the flag is not painted over as closed";
+    EXPECT_EQ(g.TileShown(3, 4), 15);
+    Release(Qt::LeftButton, Outside());
+    EXPECT_EQ(g.TileShown(3, 4), 0);
+}
+
+TEST_F(Gestures, ALeftPressWhileRightIsHeldLeavesNoPressedLookBehind) {
+    Press(Qt::RightButton, Cell(2, 2));
+    Press(Qt::LeftButton, Cell(6, 7));
+    EXPECT_EQ(g.TileShown(6, 7), 15);
+    Move(Outside());  // both held: ignored
+    Release(Qt::LeftButton, Outside());
+    EXPECT_EQ(g.TileShown(6, 7), 0);
+    EXPECT_EQ(g.window->Field().Cover()(6, 7), field::kClosed);
+}
+
+TEST_F(Gestures, ANewGameDuringTheFaceGestureOfALostGameShowsTheNormalFace) {
+    Click(Qt::LeftButton, Cell(1, 1));
+    ASSERT_EQ(g.FaceShown(), 2);
+    Press(Qt::LeftButton, g.FaceCentre());
+    g.window->NewGameItem()->trigger();
+    Move(Outside());
+    Release(Qt::LeftButton, Outside());
+    EXPECT_EQ(g.FaceShown(), 4);
+}
+
 TEST_F(Gestures, MiddleButtonActsAsTheRightOneOnItsPress) {
     Press(Qt::MiddleButton, Cell(7, 7));
     EXPECT_EQ(g.TileShown(7, 7), 1);

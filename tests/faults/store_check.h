@@ -1,0 +1,34 @@
+// Store files prepared and read back as files on disk, so that QSettings' in-process
+// cache never answers for what another process (or a close) wrote.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace faults_test {
+
+// Section/Key -> stored text, for the ten values the game keeps.
+using StoredValues = QMap<QString, QString>;
+
+// What a fresh game writes: 8 × 8, 10 mines, rank 0, no records.
+StoredValues Defaults();
+
+// A store written by an earlier run: a custom rank and a record at each preset rank.
+StoredValues GoodStore();
+
+// Writes the values as the store would, through a staging file that this process never
+// reads again, then moves it into place.
+void WriteStore(const QString& path, const StoredValues& values);
+
+// The ten values as a fresh QSettings parses them from a copy of the file; nothing when
+// the file cannot be read or parsed.
+std::optional<StoredValues> ReadStore(const QString& path);
+
+std::optional<QByteArray> FileBytes(const QString& path);
+
+// Readable values in failure messages.
+std::string Describe(const StoredValues& values);
+
+}  // namespace faults_test
