@@ -1,0 +1,292 @@
+# shellcheck shell=bash
+# Shared by the end-to-end tests: a private X server (Xvfb), optionally a window manager,
+# the game in a fresh HOME, real input through xdotool, and screenshots read by
+# screen_probe against the sprite sheets.
+#
+# A test script sources this file and calls e2e_setup with its command line:
+#   SCRIPT GAME PROBE SHEETS_DIR WM DPI SCALE
+#     GAME       the executable under test (built or installed)
+#     PROBE      the screen_probe helper
+#     SHEETS_DIR the folder holding 101.xpm, 102.xpm and 103.xpm
+#     WM         none or openbox
+#     DPI        the X resource Xft.dpi the toolkit reads (96 is a plain screen)
+#     SCALE      the device pixel ratio the game must end up with at that DPI
+# Everything started here is stopped on exit, and every wait gives up at a deadline, so
+# a test fails rather than hangs.
+set -euo pipefail
+
+E2E_TIME_LIMIT=${E2E_TIME_LIMIT:-90}  # seconds for the whole test
+E2E_WAIT=${E2E_WAIT:-15}              # seconds for one expected change on screen
+E2E_PIDS=()
+E2E_TMP=""
+
+e2e_log() {
+    echo "[$(date +%T)] $*"
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$E2E_TMP" ] && [ -f "$E2E_TMP/shot.png" ]; then
+        local keep
+        keep="$PWD/$E2E_NAME-failure.png"
+        cp "$E2E_TMP/shot.png" "$keep" 2>/dev/null && echo "last screenshot: $keep" >&2
+    fi
+    if [ -n "$E2E_TMP" ] && [ -s "$E2E_TMP/look.txt" ]; then
+        echo "the probe read:" >&2
+        cat "$E2E_TMP/look.txt" >&2
+    fi
+    if [ -n "$E2E_TMP" ] && [ -s "$E2E_TMP/game.log" ]; then
+        echo "the game wrote:" >&2
+        cat "$E2E_TMP/game.log" >&2
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    local status=$?
+    local i
+    # Newest first: the game, then the window manager, then the X server.
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        kill -TERM "${E2E_PIDS[i]}" 2>/dev/null || true
+    done
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        local waited=0
+        while kill -0 "${E2E_PIDS[i]}" 2>/dev/null && [ "$waited" -lt 50 ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill -KILL "${E2E_PIDS[i]}" 2>/dev/null || true
+        wait "${E2E_PIDS[i]}" 2>/dev/null || true
+    done
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    exit "$status"
+}
+
+e2e_time_left() {
+    [ "$SECONDS" -lt "$E2E_DEADLINE" ]
+}
+
+e2e_setup() {
+    if [ $# -ne 6 ]; then
+        echo "usage: $0 GAME PROBE SHEETS_DIR none|openbox DPI SCALE" >&2
+        exit 2
+    fi
+    E2E_GAME=$1
+    E2E_PROBE=$2
+    E2E_SHEETS=$3
+    E2E_WM=$4
+    E2E_DPI=$5
+    E2E_SCALE=$6
+    E2E_NAME="$(basename "$0" .sh)-$E2E_WM-$E2E_DPI"
+    E2E_DEADLINE=$((SECONDS + E2E_TIME_LIMIT))
+    trap e2e_cleanup EXIT
+    trap 'e2e_fail "stopped by a signal"' TERM INT HUP
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/minevka-e2e.XXXXXX")
+    mkdir -m 700 "$E2E_TMP/home" "$E2E_TMP/run"
+    local tool
+    for tool in Xvfb setxkbmap xdotool xwininfo xprop import "$E2E_GAME" "$E2E_PROBE"; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+    done
+    e2e_start_x
+    if [ "$E2E_WM" = openbox ]; then
+        e2e_start_openbox
+    elif [ "$E2E_WM" != none ]; then
+        e2e_fail "unknown window manager $E2E_WM"
+    fi
+}
+
+# Xvfb on the first free display of MINEVKA_E2E_DISPLAYS ("first last"). Xvfb takes the
+# display's lock file itself, so tests started together never share one; it reports the
+# display on -displayfd once it accepts clients.
+e2e_start_x() {
+    local first last display pid
+    read -r first last <<<"${MINEVKA_E2E_DISPLAYS:-60 79}"
+    for display in $(shuf -i "$first-$last"); do
+        [ -e "/tmp/.X$display-lock" ] && continue
+        : >"$E2E_TMP/displayfd"
+        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset -displayfd 3 \
+            3>"$E2E_TMP/displayfd" >"$E2E_TMP/xvfb.log" 2>&1 &
+        pid=$!
+        while kill -0 "$pid" 2>/dev/null && [ ! -s "$E2E_TMP/displayfd" ] && e2e_time_left; do
+            sleep 0.05
+        done
+        if [ -s "$E2E_TMP/displayfd" ] && kill -0 "$pid" 2>/dev/null; then
+            E2E_PIDS+=("$pid")
+            export DISPLAY=":$display"
+            unset XAUTHORITY WAYLAND_DISPLAY
+            # A Russian keyboard, as the game's players have: xdotool then finds the
+            # Cyrillic access keys on the keyboard instead of remapping a spare key for
+            # each, which races with the toolkit reading the new keyboard map.
+            setxkbmap -layout ru || e2e_fail "cannot set a Russian keyboard"
+            if [ "$E2E_DPI" != 96 ]; then
+                xprop -root -format RESOURCE_MANAGER 8s \
+                    -set RESOURCE_MANAGER "Xft.dpi:	$E2E_DPI"
+            fi
+            e2e_log "X server on $DISPLAY"
+            return 0
+        fi
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    e2e_fail "no free X display in ${MINEVKA_E2E_DISPLAYS:-60 79}"
+}
+
+e2e_start_openbox() {
+    HOME="$E2E_TMP/home" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        e2e_time_left || e2e_fail "openbox did not start"
+        sleep 0.05
+    done
+    e2e_log "openbox manages the screen"
+}
+
+# Starts the game in the fresh HOME, waits for its window and reads its geometry:
+# E2E_WIN, E2E_WIN_X, E2E_WIN_Y, E2E_WIN_W, E2E_WIN_H (the window without the window
+# manager's frame, in screen pixels).
+e2e_start_game() {
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_SCALE_FACTOR \
+        -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING \
+        -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
+        HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run" QT_QPA_PLATFORM=xcb \
+        "$E2E_GAME" >"$E2E_TMP/game.log" 2>&1 &
+    E2E_GAME_PID=$!
+    E2E_PIDS+=("$E2E_GAME_PID")
+    E2E_WIN=""
+    until [ -n "$E2E_WIN" ]; do
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended at start"
+        e2e_time_left || e2e_fail "the game showed no window"
+        sleep 0.1
+        E2E_WIN=$(xdotool search --onlyvisible --pid "$E2E_GAME_PID" 2>/dev/null | head -n 1) ||
+            true
+    done
+    # Let it settle: under a window manager the window is centred again once framed.
+    local last="" now=""
+    while true; do
+        e2e_read_geometry
+        now="$E2E_WIN_X $E2E_WIN_Y $E2E_WIN_W $E2E_WIN_H"
+        if [ "$E2E_WM" = none ] || xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS | grep -q =; then
+            [ "$now" = "$last" ] && break
+        fi
+        e2e_time_left || e2e_fail "the window did not settle"
+        last=$now
+        sleep 0.3
+    done
+    e2e_log "window $E2E_WIN at $E2E_WIN_X,$E2E_WIN_Y, $E2E_WIN_W x $E2E_WIN_H"
+}
+
+e2e_read_geometry() {
+    local info
+    info=$(xwininfo -id "$E2E_WIN")
+    E2E_WIN_X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    E2E_WIN_Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    E2E_WIN_W=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    E2E_WIN_H=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# The client area sits at the bottom of the window, below the menu bar.
+e2e_client_origin() {
+    E2E_CLIENT_X=$E2E_WIN_X
+    E2E_CLIENT_Y=$((E2E_WIN_Y + E2E_WIN_H - E2E_SCALE * (16 * E2E_ROWS + 67)))
+}
+
+E2E_COLUMNS=8
+E2E_ROWS=8
+
+# One screenshot, read by the probe into $E2E_TMP/look.txt.
+e2e_look() {
+    timeout 20 import -silent -window root "png:$E2E_TMP/shot.png" ||
+        e2e_fail "no screenshot"
+    e2e_client_origin
+    "$E2E_PROBE" "$E2E_SHEETS" "$E2E_TMP/shot.png" "$E2E_CLIENT_X" "$E2E_CLIENT_Y" \
+        "$E2E_COLUMNS" "$E2E_ROWS" "$E2E_SCALE" >"$E2E_TMP/look.txt" ||
+        e2e_fail "the probe failed"
+}
+
+# Conditions on the last look.
+shows() {
+    grep -Fxq "$1" "$E2E_TMP/look.txt"
+}
+# The character the probe read for cell (row, column).
+cell() {
+    awk -v r="$1" -v c="$2" '$1 == "cells" && ++n == r { print substr($2, c, 1) }' \
+        "$E2E_TMP/look.txt"
+}
+cell_is() {
+    [ "$(cell "$1" "$2")" = "$3" ]
+}
+# How many cells the probe read as the character.
+count_cells() {
+    awk -v ch="$1" '$1 == "cells" { n += gsub("[" ch "]", "", $2) } END { print n + 0 }' \
+        "$E2E_TMP/look.txt"
+}
+all_cells() {
+    local line
+    line=$(printf "%${E2E_COLUMNS}s" "" | tr ' ' "$1")
+    [ "$(grep -c -Fx "cells $line" "$E2E_TMP/look.txt")" -eq "$E2E_ROWS" ]
+}
+
+# e2e_until WHAT COMMAND...: screenshots until COMMAND holds on one, or fails the test.
+e2e_until() {
+    local what=$1
+    shift
+    local give_up=$((SECONDS + E2E_WAIT))
+    while true; do
+        e2e_look
+        if "$@"; then
+            e2e_log "seen: $what"
+            return 0
+        fi
+        if [ "$SECONDS" -ge "$give_up" ] || ! e2e_time_left; then
+            e2e_fail "not seen: $what"
+        fi
+        sleep 0.1
+    done
+}
+
+# Screen position of the middle of client pixel (x, y).
+e2e_screen_x() {
+    echo $((E2E_CLIENT_X + E2E_SCALE * $1 + E2E_SCALE / 2))
+}
+e2e_screen_y() {
+    echo $((E2E_CLIENT_Y + E2E_SCALE * $1 + E2E_SCALE / 2))
+}
+
+# e2e_click_cell BUTTON ROW COLUMN: a real click in the middle of the cell.
+e2e_click_cell() {
+    e2e_client_origin
+    local x y
+    x=$(e2e_screen_x $((12 + 16 * ($3 - 1) + 8)))
+    y=$(e2e_screen_y $((55 + 16 * ($2 - 1) + 8)))
+    xdotool mousemove "$x" "$y"
+    xdotool click "$1"
+}
+
+# Keyboard input goes to the focused window.
+e2e_focus() {
+    if [ "$E2E_WM" = none ]; then
+        timeout 10 xdotool windowfocus --sync "$E2E_WIN" || e2e_fail "cannot focus the window"
+    else
+        timeout 10 xdotool windowactivate --sync "$E2E_WIN" ||
+            e2e_fail "cannot activate the window"
+    fi
+}
+
+e2e_key() {
+    xdotool key "$@"
+}
+
+# Waits for the game to end by itself and sets E2E_GAME_STATUS.
+# shellcheck disable=SC2034  # read by the test scripts
+e2e_wait_game_exit() {
+    while kill -0 "$E2E_GAME_PID" 2>/dev/null; do
+        e2e_time_left || e2e_fail "the game did not end"
+        sleep 0.1
+    done
+    E2E_GAME_STATUS=0
+    wait "$E2E_GAME_PID" || E2E_GAME_STATUS=$?
+}
+
+e2e_store_file() {
+    echo "$E2E_TMP/home/.config/minevka/minevka.conf"
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# "Выход" from the menu, by its access keys: the game ends with status 0 and writes the
+# store, which nothing wrote before.
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_setup "$@"
+e2e_start_game
+e2e_until "a new game" shows "face 4"
+store=$(e2e_store_file)
+[ ! -e "$store" ] || e2e_fail "the store was written before the end"
+
+e2e_focus
+e2e_key alt+Cyrillic_i
+menu_open() { ! shows "frame ok"; }  # the menu covers the client area
+e2e_until "the Игра menu open" menu_open
+e2e_key Cyrillic_yeru
+e2e_wait_game_exit
+[ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "the game ended with status $E2E_GAME_STATUS"
+[ -f "$store" ] || e2e_fail "no store at $store"
+
+# Every key of the store, as Section/Key=value.
+actual=$(awk '/^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
+              /=/ { print section "/" $0 }' "$store" | LC_ALL=C sort)
+expected=$(LC_ALL=C sort <<'KEYS'
+Settings/SizeX=" 8"
+Settings/SizeY=" 8"
+Settings/KolMines=" 10"
+Settings/Rang=" 0"
+Records/Name0=Неизвестен
+Records/Name1=Неизвестен
+Records/Name2=Неизвестен
+Records/Time0=" 999"
+Records/Time1=" 999"
+Records/Time2=" 999"
+KEYS
+)
+if [ "$actual" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$actual") >&2 || true
+    e2e_fail "the store holds other values"
+fi
+e2e_log "passed"

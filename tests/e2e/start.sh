@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# First start with no settings store: the window's size, caption and place, and what the
+# client area shows.
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_setup "$@"
+e2e_start_game
+
+# The client area is 16·8 + 24 by 16·8 + 67 pixels, below a menu bar.
+client_w=$((E2E_SCALE * 152))
+client_h=$((E2E_SCALE * 195))
+[ "$E2E_WIN_W" -eq "$client_w" ] || e2e_fail "window $E2E_WIN_W pixels wide, not $client_w"
+menu_bar=$((E2E_WIN_H - client_h))
+if [ "$menu_bar" -lt $((E2E_SCALE * 12)) ] || [ "$menu_bar" -gt $((E2E_SCALE * 40)) ]; then
+    e2e_fail "window $E2E_WIN_H pixels high: no room for a menu bar above $client_h"
+fi
+
+caption=$(xprop -id "$E2E_WIN" _NET_WM_NAME)
+[ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "Миневка"' ] || e2e_fail "caption: $caption"
+legacy=$(xprop -id "$E2E_WIN" WM_NAME)
+[[ "$legacy" == *'= "Миневка"' ]] || e2e_fail "WM_NAME: $legacy"
+
+# Centred on the 1024 × 768 screen together with the window manager's frame.
+left=0 right=0 top=0 bottom=0
+if extents=$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS 2>/dev/null) &&
+    [[ "$extents" == *=* ]]; then
+    IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+fi
+outer_x=$((E2E_WIN_X - left))
+outer_y=$((E2E_WIN_Y - top))
+outer_w=$((E2E_WIN_W + left + right))
+outer_h=$((E2E_WIN_H + top + bottom))
+for axis in "x $outer_x $outer_w 1024" "y $outer_y $outer_h 768"; do
+    read -r name at size screen <<<"$axis"
+    off=$((2 * at + size - screen))  # twice the distance from the centre
+    [ "${off#-}" -le 2 ] || e2e_fail "not centred in $name: $at + $size on $screen"
+done
+
+if [ "$E2E_WM" != none ]; then
+    # A fixed-size window: the window manager offers neither resizing nor maximizing.
+    actions=$(xprop -id "$E2E_WIN" _NET_WM_ALLOWED_ACTIONS)
+    for action in _NET_WM_ACTION_RESIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT; do
+        [[ "$actions" != *"$action"* ]] || e2e_fail "the window allows $action"
+    done
+fi
+
+new_game() {
+    shows "frame ok" && shows "mines 010" && shows "clock 000" && shows "face 4" && all_cells '#'
+}
+e2e_until "a new game: frame, 010, 000, smiling face, all cells closed" new_game
+e2e_log "passed"

@@ -1,0 +1,342 @@
+// The client area at device pixel ratios 1 and 2 must show the same picture, each pixel
+// at ratio 2 an exact 2 × 2 block. The same play runs in two child processes of this
+// binary, one per ratio (QT_SCALE_FACTOR is read once per process); each grabs what the
+// backing store holds after every step, so partial repaints are seen as the player sees
+// them, and the parent compares the grabs block by block.
+//
+// The gestures go through the window system layer at logical positions, so a hit test
+// that worked in device pixels would land on another cell at ratio 2.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPaintEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QWindow>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/layout.h"
+#include "game/twips.h"
+#include "support/game_window.h"
+
+namespace {
+
+using testing_window::GameWindow;
+
+// What a step must leave on the client, checked on the ratio-1 grab against the sheets.
+struct Look {
+    enum Kind { kCell, kFace, kCounter } kind;
+    int a = 0;      // row, or counter index
+    int b = 0;      // column
+    int shown = 0;  // tile, face or counter value
+};
+
+Look Cell(int row, int column, int tile) {
+    return {Look::kCell, row, column, tile};
+}
+Look Face(int face) {
+    return {Look::kFace, 0, 0, face};
+}
+Look Counter(int index, int value) {
+    return {Look::kCounter, index, 0, value};
+}
+
+// A play on the client: steps in order on one window, a grab after each.
+struct Scene {
+    GameWindow& game;
+    QWindow* window() const { return game.window->windowHandle(); }
+    // A client pixel in the window's coordinates, where the window system layer wants it.
+    QPoint At(QPoint client) const { return game.client->mapTo(game.window.get(), client); }
+    void Press(Qt::MouseButton button, QPoint client) {
+        QTest::mousePress(window(), button, {}, At(client));
+    }
+    void Release(Qt::MouseButton button, QPoint client) {
+        QTest::mouseRelease(window(), button, {}, At(client));
+    }
+    void Move(QPoint client) { QTest::mouseMove(window(), At(client)); }
+};
+
+struct Step {
+    const char* name;
+    std::function<void(Scene&)> act;
+    std::vector<Look> looks;
+    // The client rectangle the step must repaint, when it is a partial update.
+    std::optional<QRect> repainted = std::nullopt;
+};
+
+QPoint CellPixel(int row, int column) {
+    return GameWindow::CellCentre(row, column);
+}
+
+// A wall of mines in column 3 keeps the flood from the right half away from the left.
+const char* const kField = R"(
+    ..*....*
+    ..*....*
+    ..*.....
+    ..*.....
+    ..*.....
+    ..*.....
+    ..*.....
+    ..*.....
+)";
+
+const QPoint kPanel(30, 45);  // on the top panel: neither the field nor the face
+
+const std::vector<Step>& Steps() {
+    static const std::vector<Step> steps = {
+        {"new_game", [](Scene&) {}, {Cell(1, 1, 0), Cell(8, 8, 0), Face(4), Counter(0, 10)}},
+        {"press_cell",
+         [](Scene& s) { s.Press(Qt::LeftButton, CellPixel(4, 5)); },
+         {Cell(4, 5, 15), Face(3)}},
+        {"drag_to_next_cell",
+         [](Scene& s) { s.Move(CellPixel(5, 6)); },
+         {Cell(4, 5, 0), Cell(5, 6, 15), Face(3)}},
+        {"release_opens_region",
+         [](Scene& s) { s.Release(Qt::LeftButton, CellPixel(5, 6)); },
+         {Cell(5, 6, 15), Cell(5, 4, 12), Cell(1, 7, 13), Cell(1, 8, 0), Cell(5, 2, 0), Face(4),
+          Counter(1, 1)}},
+        {"flag",
+         [](Scene& s) {
+             s.Press(Qt::RightButton, CellPixel(1, 1));
+             s.Release(Qt::RightButton, CellPixel(1, 1));
+         },
+         {Cell(1, 1, 1), Counter(0, 9)}},
+        // The top-left pixel of cell (3, 2) lies a whole number of cells from the field's
+        // corner on both axes, and such a point belongs to the cell above and to the left.
+        {"flag_on_cell_edge",
+         [](Scene& s) {
+             s.Press(Qt::RightButton, CellPixel(3, 2) - QPoint(8, 8));
+             s.Release(Qt::RightButton, CellPixel(3, 2) - QPoint(8, 8));
+         },
+         {Cell(2, 1, 1), Cell(3, 2, 0), Counter(0, 8)}},
+        {"press_face", [](Scene& s) { s.Press(Qt::LeftButton, s.game.FaceCentre()); }, {Face(0)}},
+        {"drag_off_face_onto_cell",
+         [](Scene& s) { s.Move(CellPixel(6, 1)); },
+         {Face(4), Cell(6, 1, 15)}},
+        {"drag_out_of_field",
+         [](Scene& s) {
+             s.Move(kPanel);
+             s.Release(Qt::LeftButton, kPanel);
+         },
+         {Face(4), Cell(6, 1, 0)}},
+        {"single_cell",
+         [](Scene& s) { s.game.window->DrawCell(8, 8, 3); },
+         {Cell(8, 8, 3), Cell(8, 7, 15)},
+         QRect(CellPixel(8, 8) - QPoint(8, 8), QSize(16, 16))},
+    };
+    return steps;
+}
+
+// Child side --------------------------------------------------------------------------
+
+// Collects the client's paint rectangles, in logical pixels.
+class PaintWatch : public QObject {
+public:
+    QRect painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted |= static_cast<QPaintEvent*>(event)->rect();
+        }
+        return false;
+    }
+};
+
+// What the window's backing store holds for the client, in device pixels: the screen's
+// copy on this platform, built up by the partial repaints.
+QImage GrabClient(const GameWindow& game) {
+    QPaintDevice* device = game.window->backingStore()->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return {};
+    }
+    const QImage& store = *static_cast<QImage*>(device);
+    const int ratio = qRound(store.devicePixelRatio());  // whole, as the test sets it
+    const QRect logical(game.client->mapTo(game.window.get(), QPoint(0, 0)), game.client->size());
+    const QRect pixels(logical.topLeft() * ratio, logical.size() * ratio);
+    return store.copy(pixels).convertToFormat(QImage::Format_RGB32);
+}
+
+int GrabFrames(const QString& dir) {
+    GameWindow game;
+    game.Load(fixture::Rows(kField));
+    PaintWatch watch;
+    game.client->installEventFilter(&watch);
+    Scene scene{game};
+    for (const Step& step : Steps()) {
+        QCoreApplication::processEvents();
+        watch.painted = QRect();
+        step.act(scene);
+        // Repaints are posted; let them reach the backing store.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+        const QString base = dir + u'/' + QLatin1String(step.name);
+        if (!GrabClient(game).save(base + QStringLiteral(".png"))) {
+            qCritical("cannot grab or save the frame %s", step.name);
+            return 1;
+        }
+        QFile info(base + QStringLiteral(".txt"));
+        if (!info.open(QIODevice::WriteOnly)) {
+            qCritical("cannot write %s", qPrintable(info.fileName()));
+            return 1;
+        }
+        const QRect p = watch.painted;
+        QTextStream(&info) << p.x() << ' ' << p.y() << ' ' << p.width() << ' ' << p.height();
+    }
+    return 0;
+}
+
+// Parent side --------------------------------------------------------------------------
+
+class ScaleTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        frames_ = new QTemporaryDir;
+        ASSERT_TRUE(frames_->isValid());
+        for (int ratio : {1, 2}) {
+            const QString dir = frames_->filePath(QString::number(ratio));
+            ASSERT_TRUE(QDir().mkpath(dir));
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--grab-frames"), dir});
+            ASSERT_TRUE(child.waitForFinished(60000)) << "ratio " << ratio;
+            ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "ratio " << ratio;
+            ASSERT_EQ(child.exitCode(), 0) << "ratio " << ratio;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete frames_;
+        frames_ = nullptr;
+    }
+
+    static QImage Frame(int ratio, const char* name) {
+        return QImage(frames_->filePath(QStringLiteral("%1/%2.png").arg(ratio).arg(name)))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QRect Repainted(int ratio, const char* name) {
+        QFile file(frames_->filePath(QStringLiteral("%1/%2.txt").arg(ratio).arg(name)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        int x = 0, y = 0, w = 0, h = 0;
+        QTextStream(&file) >> x >> y >> w >> h;
+        return {x, y, w, h};
+    }
+
+    static QTemporaryDir* frames_;
+};
+
+QTemporaryDir* ScaleTest::frames_ = nullptr;
+
+bool SameBlock(const QImage& image, QPoint at, const QImage& sheet, int top, QSize size) {
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (image.pixel(at.x() + x, at.y() + y) != sheet.pixel(x, top + y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether the ratio-1 grab shows the look, judged against the program's sheets.
+testing::AssertionResult Shows(const QImage& image, const Look& look) {
+    static const QImage cells(QStringLiteral(":/101.xpm"));
+    static const QImage digits(QStringLiteral(":/102.xpm"));
+    static const QImage faces(QStringLiteral(":/103.xpm"));
+    switch (look.kind) {
+        case Look::kCell:
+            if (SameBlock(image, CellPixel(look.a, look.b) - QPoint(8, 8),
+                          cells.convertToFormat(QImage::Format_RGB32), 16 * look.shown, {16, 16})) {
+                return testing::AssertionSuccess();
+            }
+            return testing::AssertionFailure()
+                   << "cell (" << look.a << "," << look.b << ") is not tile " << look.shown;
+        case Look::kFace: {
+            const QPoint at(twips::ToPixels(layout::FaceX(8) + 15),
+                            twips::ToPixels(layout::kFaceY + 15));
+            if (SameBlock(image, at, faces.convertToFormat(QImage::Format_RGB32), 24 * look.shown,
+                          {24, 24})) {
+                return testing::AssertionSuccess();
+            }
+            return testing::AssertionFailure() << "the face is not face " << look.shown;
+        }
+        case Look::kCounter: {
+            const int left = look.a == 0 ? layout::kMinesCounterLeft : layout::ClockLeft(8);
+            const QImage sheet = digits.convertToFormat(QImage::Format_RGB32);
+            const int value[3] = {look.shown / 100, look.shown / 10 % 10, look.shown % 10};
+            for (int p = 0; p < 3; ++p) {
+                const QPoint at(twips::ToPixels(left) + 13 * p,
+                                twips::ToPixels(layout::kCounterTop));
+                if (!SameBlock(image, at, sheet, 23 * (11 - value[p]), {13, 23})) {
+                    return testing::AssertionFailure()
+                           << "counter " << look.a << " does not show " << look.shown;
+                }
+            }
+            return testing::AssertionSuccess();
+        }
+    }
+    return testing::AssertionFailure();
+}
+
+TEST_F(ScaleTest, RatioTwoShowsEveryPixelAsAnExactBlock) {
+    for (const Step& step : Steps()) {
+        SCOPED_TRACE(step.name);
+        const QImage one = Frame(1, step.name);
+        const QImage two = Frame(2, step.name);
+        ASSERT_EQ(one.size(), QSize(152, 195));
+        ASSERT_EQ(two.size(), one.size() * 2);
+
+        int wrong = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb want = one.pixel(x, y);
+                const bool same =
+                    two.pixel(2 * x, 2 * y) == want && two.pixel(2 * x + 1, 2 * y) == want &&
+                    two.pixel(2 * x, 2 * y + 1) == want && two.pixel(2 * x + 1, 2 * y + 1) == want;
+                if (!same && wrong++ == 0) {
+                    first = {x, y};
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "logical pixels whose block differs; the first at (" << first.x()
+                            << ", " << first.y() << ")";
+
+        for (const Look& look : step.looks) {
+            EXPECT_TRUE(Shows(one, look));
+        }
+        if (step.repainted) {
+            EXPECT_EQ(Repainted(1, step.name), *step.repainted);
+            EXPECT_EQ(Repainted(2, step.name), *step.repainted);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--grab-frames") {
+        QApplication app(argc, argv);
+        return GrabFrames(QString::fromLocal8Bit(argv[2]));
+    }
+    testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
