@@ -1,7 +1,6 @@
 #include "field/minefield.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace field {
 
@@ -43,16 +42,19 @@ void Minefield::PlaceMines(RandomSource& random, float secondsSinceMidnight) {
 
     int pool = cells;
     for (int mine = 0; mine < params_.KolMines && pool > 0; ++mine) {
-        // min() keeps a value a hair below 1 from landing one past the pool.
-        const int k = std::min(static_cast<int>(std::floor(random.Next() * pool)) + 1, pool);
+        // The product is never negative, so truncation is the floor. min() keeps a value
+        // a hair below 1 from landing one past the pool.
+        const int k = std::min(static_cast<int>(random.Next() * pool) + 1, pool);
         const int r = rowAt[k];
         const int c = columnAt[k];
         content_(r, c) = kMine;
+        // Without a branch: on a dense field whether a neighbour is already a mine is a
+        // coin toss, and the mispredicted jumps took half the time. The cell itself now
+        // holds a mine, so the same rule leaves it alone. A row's cells lie side by side.
         for (int rr = r - 1; rr <= r + 1; ++rr) {
-            for (int cc = c - 1; cc <= c + 1; ++cc) {
-                if ((rr != r || cc != c) && content_(rr, cc) >= 0) {
-                    ++content_(rr, cc);
-                }
+            int16_t* const row = &content_(rr, c - 1);
+            for (int i = 0; i < 3; ++i) {
+                row[i] = static_cast<int16_t>(row[i] + (row[i] >= 0 ? 1 : 0));
             }
         }
         rowAt[k] = rowAt[pool];

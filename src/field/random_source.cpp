@@ -10,9 +10,7 @@ void TwisterRandom::Reseed(float seed) {
 
 double TwisterRandom::Next() {
     // 53 random bits make a double strictly below 1.
-    const uint32_t high = engine_() >> 5;
-    const uint32_t low = engine_() >> 6;
-    return (high * 67108864.0 + low) / 9007199254740992.0;
+    return static_cast<double>(engine_() >> 11) / 9007199254740992.0;
 }
 
 }  // namespace field

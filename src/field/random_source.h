@@ -13,14 +13,15 @@ public:
     virtual double Next() = 0;  // 0 <= r < 1
 };
 
-// The program's source: a Mersenne twister seeded from the seed's bits.
+// The program's source: a 64-bit Mersenne twister seeded from the seed's bits. One draw
+// makes one value, which keeps the densest placement cheap.
 class TwisterRandom final : public RandomSource {
 public:
     void Reseed(float seed) override;
     double Next() override;
 
 private:
-    std::mt19937 engine_;
+    std::mt19937_64 engine_;
 };
 
 }  // namespace field

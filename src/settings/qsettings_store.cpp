@@ -94,7 +94,12 @@ bool QSettingsStore::Flush() {
     QMap<QString, QVariant> content;
     if (readable_) {
         for (const QString& key : settings_->allKeys()) {
-            content.insert(key, settings_->value(key));
+            // Other keys of the file are kept under the names QSettings writes them with: a
+            // key read as "/a//b" is written as "a/b", and an empty one cannot be written.
+            const QString name = key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+            if (!name.isEmpty()) {
+                content.insert(name, settings_->value(key));
+            }
         }
     }
     content.insert(written_);
@@ -123,10 +128,12 @@ bool QSettingsStore::Flush() {
     bool whole = false;
     {
         QSettings back(checked, QSettings::NativeFormat);
-        const QStringList keys = back.allKeys();
-        whole = back.status() == QSettings::NoError && keys.size() == content.size();
-        for (const QString& key : keys) {
-            whole = whole && back.value(key) == content.value(key);
+        // Everything written must read back exactly. Other keys of the file are kept as
+        // well as QSettings can write them, but one that does not survive its own round
+        // trip (a list holding a NUL, say) must not stop every save.
+        whole = back.status() == QSettings::NoError;
+        for (auto it = written_.cbegin(); it != written_.cend(); ++it) {
+            whole = whole && back.value(it.key()) == it.value();
         }
     }
     if (!whole || !ReplaceFile(checked, path)) {

@@ -234,7 +234,9 @@ class CongratNameTest : public DialogsTest,
                         public testing::WithParamInterface<std::tuple<NameCase, Closing>> {};
 
 TEST_P(CongratNameTest, StoresTheBoxTextAndTheTableShowsIt) {
-    const auto& [c, closing] = GetParam();
+    // Plain names, not a structured binding: clang 14 cannot capture those in a lambda.
+    const NameCase& c = std::get<0>(GetParam());
+    const Closing closing = std::get<1>(GetParam());
     const QString stored = QString::fromUtf8(c.stored);
     modSettings::Settings settings;
     ModalScript script({

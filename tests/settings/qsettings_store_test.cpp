@@ -156,6 +156,26 @@ TEST(FailedSaveTest, SaveOverAnUnreadableFileRepairsIt) {
     EXPECT_EQ(loaded.Records[2].Name, "Дина");
 }
 
+// Files that read, but hold keys or values that QSettings cannot write back as they were
+// (found by the fuzzer): the game's own values must still be saved, or no record would
+// ever be kept again.
+TEST(SaveTest, KeysTheStoreCannotWriteBackDoNotStopTheSave) {
+    for (const char* name : {"backslash_section", "empty_key", "list_holding_nul"}) {
+        SCOPED_TRACE(name);
+        QFile seed(QStringLiteral(MINEVKA_FUZZ_CORPUS "/load_settings/") + name);
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        StoreFolder folder;
+        const QString path = folder.WriteFile(seed.readAll());
+        auto store = QSettingsStore::InFile(path);
+        modSettings::SaveSettings(store, Sample());
+        EXPECT_TRUE(store.Flush());
+        const Settings loaded = settings_test::LoadedFromCopy(path);
+        EXPECT_EQ(loaded.Params.SizeX, 30);
+        EXPECT_EQ(loaded.Records[0].Time, 12);
+        EXPECT_EQ(loaded.Records[0].Name, "Вера");
+    }
+}
+
 // Files may grow to at most this many bytes while it lives, as on a nearly full disk.
 class FileSizeLimit {
 public:

@@ -1,0 +1,201 @@
+// The real main window, offscreen: a whole new game at 30 × 20, and a whole gesture whose
+// release floods the field, each up to the paint that puts it on screen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPoint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "field/minefield.h"
+#include "field/random_source.h"
+#include "game/frmGame.h"
+#include "game/game_clock.h"
+#include "game/layout.h"
+#include "game/twips.h"
+#include "settings/modSettings.h"
+
+namespace {
+
+class MemoryStore final : public modSettings::SettingsStore {
+public:
+    explicit MemoryStore(std::map<std::string, std::string> values) : values_(std::move(values)) {}
+    std::string Read(std::string_view section, std::string_view key,
+                     std::string_view defaultText) override {
+        const auto it = values_.find(std::string(section) + "/" + std::string(key));
+        return it == values_.end() ? std::string(defaultText) : it->second;
+    }
+    void Write(std::string_view, std::string_view, std::string_view) override {}
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+// Counts the paint events of the client area.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+    int paints = 0;
+};
+
+// The window at the custom rank with the given size, shown, with its first paint done.
+struct Window {
+    Window(int columns, int rows, int mines)
+        : store({{"Settings/SizeX", modSettings::StoredNumber(static_cast<int16_t>(columns))},
+                 {"Settings/SizeY", modSettings::StoredNumber(static_cast<int16_t>(rows))},
+                 {"Settings/KolMines", modSettings::StoredNumber(static_cast<int16_t>(mines))},
+                 {"Settings/Rang", " 3"}}) {
+        window = std::make_unique<game::frmGame>(
+            settings, game::frmGame::Services{store, random, [] { return 43200.0f; }, clock});
+        client = window->Client();
+        client->installEventFilter(&counter);
+        window->show();
+        Paint();
+    }
+    ~Window() { client->removeEventFilter(&counter); }
+
+    // Delivers what is pending, the paint of the changed pixels included.
+    static void Paint() { QCoreApplication::processEvents(); }
+
+    MemoryStore store;
+    modSettings::Settings settings;
+    field::TwisterRandom random;
+    game::ManualClock clock;
+    PaintCounter counter;
+    std::unique_ptr<game::frmGame> window;
+    QWidget* client = nullptr;
+};
+
+void NewGame(benchmark::State& state) {
+    Window w(30, 20, static_cast<int>(state.range(0)));
+    const bool paint = state.range(1) != 0;
+    const int before = w.counter.paints;
+    for (auto _ : state) {
+        w.window->NewGame();
+        if (paint) {
+            Window::Paint();
+        }
+    }
+    if (paint && w.counter.paints - before < static_cast<int>(state.iterations())) {
+        state.SkipWithError("a new game was not painted");
+    }
+    state.counters["paints"] =
+        benchmark::Counter(w.counter.paints - before, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(NewGame)
+    ->ArgNames({"mines", "painted"})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({551, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A field of 30 × 20 with mines only where the rows say, counts worked out.
+field::CellGrid Content(int columns, int rows, const std::vector<std::pair<int, int>>& mines) {
+    field::CellGrid content(rows, columns);
+    for (const auto& [r, c] : mines) {
+        content(r, c) = field::kMine;
+    }
+    for (int r = 0; r <= rows + 1; ++r) {
+        for (int c = 0; c <= columns + 1; ++c) {
+            if (content(r, c) == field::kMine) {
+                continue;
+            }
+            int16_t n = 0;
+            for (int rr = r - 1; rr <= r + 1; ++rr) {
+                for (int cc = c - 1; cc <= c + 1; ++cc) {
+                    n = static_cast<int16_t>(n + (rr >= 1 && rr <= rows && cc >= 1 &&
+                                                  cc <= columns &&
+                                                  content(rr, cc) == field::kMine));
+                }
+            }
+            content(r, c) = n;
+        }
+    }
+    return content;
+}
+
+QPoint CellCentre(int row, int column) {
+    return {twips::ToPixels(layout::kFieldLeft) + 16 * (column - 1) + 8,
+            twips::ToPixels(layout::kFieldTop) + 16 * (row - 1) + 8};
+}
+
+void Send(QWidget* client, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), client->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(client, &event);
+}
+
+// Press on (10, 5), ten moves along the row to (10, 15), release there: the release
+// floods the field. Case 0: a wall of mines down column 29 stops the flood after 560
+// cells, and the game goes on. Case 1: ten mines in the bottom right corner, so the flood
+// opens the other 590 cells and wins (at the custom rank, with no record dialog).
+void FloodGesture(benchmark::State& state) {
+    std::vector<std::pair<int, int>> mines;
+    if (state.range(0) == 0) {
+        for (int r = 1; r <= 20; ++r) {
+            mines.emplace_back(r, 29);
+        }
+    } else {
+        for (int c = 21; c <= 30; ++c) {
+            mines.emplace_back(20, c);
+        }
+    }
+    Window w(30, 20, static_cast<int>(mines.size()));
+    const field::CellGrid content = Content(30, 20, mines);
+    const field::CellGrid cover(20, 30);
+    const int expectedClosed = state.range(0) == 0 ? 40 : 10;
+    int paints = 0;
+    bool flooded = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.window->NewGame();
+        w.window->Field().LoadPosition(content, cover);
+        Window::Paint();
+        const int before = w.counter.paints;
+        state.ResumeTiming();
+
+        Send(w.client, QEvent::MouseButtonPress, CellCentre(10, 5), Qt::LeftButton, Qt::LeftButton);
+        for (int column = 6; column <= 15; ++column) {
+            Send(w.client, QEvent::MouseMove, CellCentre(10, column), Qt::NoButton, Qt::LeftButton);
+        }
+        Send(w.client, QEvent::MouseButtonRelease, CellCentre(10, 15), Qt::LeftButton,
+             Qt::NoButton);
+        Window::Paint();
+
+        state.PauseTiming();
+        paints += w.counter.paints - before;
+        flooded = flooded && w.window->Field().ClosedLeft() == expectedClosed;
+        state.ResumeTiming();
+    }
+    if (!flooded) {
+        state.SkipWithError("the release did not flood the field");
+    }
+    state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.SetLabel(state.range(0) == 0 ? "560 cells" : "590 cells, won");
+}
+BENCHMARK(FloodGesture)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
