@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgtest-dev 
     fonts-dejavu-core fonts-liberation2 fonts-wine)
 # What the tests need besides: a real X server and input for the end-to-end tests,
 # screenshots, the desktop-entry and AppStream validators, and dpkg-dev for the package.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox desktop-file-utils appstream
+TEST_PACKAGES=(xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick openbox desktop-file-utils appstream
     dpkg-dev)
 # The sanitizer and fuzzing build uses clang and its runtime.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
