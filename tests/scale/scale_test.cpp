@@ -27,6 +27,7 @@
 #include "game/layout.h"
 #include "game/twips.h"
 #include "support/game_window.h"
+#include "support/sprite_probe.h"
 
 namespace {
 
@@ -244,26 +245,18 @@ protected:
 
 QTemporaryDir* ScaleTest::frames_ = nullptr;
 
-bool SameBlock(const QImage& image, QPoint at, const QImage& sheet, int top, QSize size) {
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            if (image.pixel(at.x() + x, at.y() + y) != sheet.pixel(x, top + y)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // Whether the ratio-1 grab shows the look, judged against the program's sheets.
-testing::AssertionResult Shows(const QImage& image, const Look& look) {
-    static const QImage cells(QStringLiteral(":/101.xpm"));
-    static const QImage digits(QStringLiteral(":/102.xpm"));
-    static const QImage faces(QStringLiteral(":/103.xpm"));
+testing::AssertionResult Shows(const QImage& grab, const Look& look) {
+    auto sheet = [](const char* path) {
+        return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_RGB32);
+    };
+    static const QImage cells = sheet(":/101.xpm");
+    static const QImage digits = sheet(":/102.xpm");
+    static const QImage faces = sheet(":/103.xpm");
+    const QImage image = grab.convertToFormat(QImage::Format_RGB32);
     switch (look.kind) {
         case Look::kCell:
-            if (SameBlock(image, CellPixel(look.a, look.b) - QPoint(8, 8),
-                          cells.convertToFormat(QImage::Format_RGB32), 16 * look.shown, {16, 16})) {
+            if (sprite_probe::CellShows(image, cells, look.a, look.b, look.shown)) {
                 return testing::AssertionSuccess();
             }
             return testing::AssertionFailure()
@@ -271,25 +264,19 @@ testing::AssertionResult Shows(const QImage& image, const Look& look) {
         case Look::kFace: {
             const QPoint at(twips::ToPixels(layout::FaceX(8) + 15),
                             twips::ToPixels(layout::kFaceY + 15));
-            if (SameBlock(image, at, faces.convertToFormat(QImage::Format_RGB32), 24 * look.shown,
-                          {24, 24})) {
+            if (sprite_probe::FaceShown(image, faces, at) == look.shown) {
                 return testing::AssertionSuccess();
             }
             return testing::AssertionFailure() << "the face is not face " << look.shown;
         }
         case Look::kCounter: {
             const int left = look.a == 0 ? layout::kMinesCounterLeft : layout::ClockLeft(8);
-            const QImage sheet = digits.convertToFormat(QImage::Format_RGB32);
-            const int value[3] = {look.shown / 100, look.shown / 10 % 10, look.shown % 10};
-            for (int p = 0; p < 3; ++p) {
-                const QPoint at(twips::ToPixels(left) + 13 * p,
-                                twips::ToPixels(layout::kCounterTop));
-                if (!SameBlock(image, at, sheet, 23 * (11 - value[p]), {13, 23})) {
-                    return testing::AssertionFailure()
-                           << "counter " << look.a << " does not show " << look.shown;
-                }
+            const QPoint at(twips::ToPixels(left), twips::ToPixels(layout::kCounterTop));
+            if (sprite_probe::CounterShows(image, digits, at, look.shown)) {
+                return testing::AssertionSuccess();
             }
-            return testing::AssertionSuccess();
+            return testing::AssertionFailure()
+                   << "counter " << look.a << " does not show " << look.shown;
         }
     }
     return testing::AssertionFailure();

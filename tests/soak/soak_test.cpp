@@ -36,6 +36,7 @@
 #include "game/layout.h"
 #include "game/twips.h"
 #include "support/game_window.h"
+#include "support/sprite_probe.h"
 
 namespace {
 
@@ -57,31 +58,7 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-// Pixel blocks of the back buffer against sheet tiles; both are plain 32-bit pixels.
-bool SameBlock(const QImage& image, int x, int y, const QImage& sheet, int sheetTop, int width,
-               int height) {
-    if (x < 0 || y < 0 || x + width > image.width() || y + height > image.height()) {
-        return false;
-    }
-    for (int dy = 0; dy < height; ++dy) {
-        const auto* shown = reinterpret_cast<const QRgb*>(image.constScanLine(y + dy)) + x;
-        const auto* tile = reinterpret_cast<const QRgb*>(sheet.constScanLine(sheetTop + dy));
-        if (std::memcmp(shown, tile, sizeof(QRgb) * static_cast<size_t>(width)) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-constexpr int kCellPixels = 16;
-constexpr int kDigitWidthPixels = 13;
-constexpr int kDigitHeightPixels = 23;
-constexpr int kFacePixels = 24;
-
-QPoint CellOrigin(int row, int column) {
-    return {twips::ToPixels(layout::kFieldLeft) + kCellPixels * (column - 1),
-            twips::ToPixels(layout::kFieldTop) + kCellPixels * (row - 1)};
-}
+using sprite_probe::CellOrigin;
 
 class Soak : public testing::Test {
 protected:
@@ -660,34 +637,20 @@ protected:
     }
 
     int TileShown(int row, int column) const {
-        const QPoint origin = CellOrigin(row, column);
-        for (int tile = 0; tile < 16; ++tile) {
-            if (SameBlock(window_->BackBuffer(), origin.x(), origin.y(), window_->CellSheet(),
-                          kCellPixels * tile, kCellPixels, kCellPixels)) {
-                return tile;
-            }
-        }
-        return -1;
+        return sprite_probe::TileShown(window_->BackBuffer(), window_->CellSheet(), row, column);
     }
 
     bool CounterShows(int index, int value) const {
         const game::CounterDisplay& counter = window_->Counter(index);
-        const int digits[3] = {value / 100 % 10, value / 10 % 10, value % 10};
-        for (int p = 0; p < 3; ++p) {
-            if (!SameBlock(
-                    window_->BackBuffer(), twips::ToPixels(counter.X) + kDigitWidthPixels * p,
-                    twips::ToPixels(counter.Y), window_->DigitSheet(),
-                    kDigitHeightPixels * (11 - digits[p]), kDigitWidthPixels, kDigitHeightPixels)) {
-                return false;
-            }
-        }
-        return true;
+        return sprite_probe::CounterShows(window_->BackBuffer(), window_->DigitSheet(),
+                                          {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)},
+                                          value);
     }
 
     bool FaceShows(int face) const {
-        return SameBlock(window_->BackBuffer(), twips::ToPixels(window_->FaceX() + 15),
-                         twips::ToPixels(layout::kFaceY + 15), window_->FaceSheet(),
-                         kFacePixels * face, kFacePixels, kFacePixels);
+        return sprite_probe::FaceShown(window_->BackBuffer(), window_->FaceSheet(),
+                                       {twips::ToPixels(window_->FaceX() + 15),
+                                        twips::ToPixels(layout::kFaceY + 15)}) == face;
     }
 
     void CheckAll(const char* where) {
@@ -793,9 +756,8 @@ protected:
                         expected = field::kTileWrongFlag;
                     }
                 }
-                const QPoint origin = CellOrigin(r, c);
-                if (SameBlock(window_->BackBuffer(), origin.x(), origin.y(), window_->CellSheet(),
-                              kCellPixels * expected, kCellPixels, kCellPixels)) {
+                if (sprite_probe::CellShows(window_->BackBuffer(), window_->CellSheet(), r, c,
+                                            expected)) {
                     continue;
                 }
                 // The cell under a held left button may show the pressed look.

@@ -1,0 +1,90 @@
+#include "support/sprite_probe.h"
+
+#include <cstring>
+
+#include "game/layout.h"
+#include "game/twips.h"
+
+namespace sprite_probe {
+
+namespace {
+
+constexpr int kCellPixels = 16;
+constexpr int kDigitWidthPixels = 13;
+constexpr int kDigitHeightPixels = 23;
+constexpr int kFacePixels = 24;
+
+constexpr int DigitRow(int digit) {
+    return 11 - digit;
+}
+
+}  // namespace
+
+QPoint CellOrigin(int row, int column) {
+    return {twips::ToPixels(layout::kFieldLeft) + kCellPixels * (column - 1),
+            twips::ToPixels(layout::kFieldTop) + kCellPixels * (row - 1)};
+}
+
+bool SameBlock(const QImage& image, QPoint at, const QImage& sheet, int sheetTop, int height) {
+    const int width = sheet.width();
+    if (at.x() < 0 || at.y() < 0 || at.x() + width > image.width() ||
+        at.y() + height > image.height() || sheetTop < 0 || sheetTop + height > sheet.height()) {
+        return false;
+    }
+    for (int dy = 0; dy < height; ++dy) {
+        const auto* shown =
+            reinterpret_cast<const QRgb*>(image.constScanLine(at.y() + dy)) + at.x();
+        const auto* tile = reinterpret_cast<const QRgb*>(sheet.constScanLine(sheetTop + dy));
+        if (std::memcmp(shown, tile, sizeof(QRgb) * static_cast<size_t>(width)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CellShows(const QImage& image, const QImage& cells, int row, int column, int tile) {
+    return SameBlock(image, CellOrigin(row, column), cells, kCellPixels * tile, kCellPixels);
+}
+
+int TileShown(const QImage& image, const QImage& cells, int row, int column) {
+    for (int tile = 0; tile < 16; ++tile) {
+        if (CellShows(image, cells, row, column, tile)) {
+            return tile;
+        }
+    }
+    return -1;
+}
+
+bool CounterShows(const QImage& image, const QImage& digits, QPoint firstDigit, int value) {
+    return CounterShown(image, digits, firstDigit) == value;
+}
+
+int CounterShown(const QImage& image, const QImage& digits, QPoint firstDigit) {
+    int value = 0;
+    for (int p = 0; p < 3; ++p) {
+        const QPoint at = firstDigit + QPoint(kDigitWidthPixels * p, 0);
+        int digit = -1;
+        for (int d = 0; d <= 9 && digit < 0; ++d) {
+            if (SameBlock(image, at, digits, kDigitHeightPixels * DigitRow(d),
+                          kDigitHeightPixels)) {
+                digit = d;
+            }
+        }
+        if (digit < 0) {
+            return -1;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+int FaceShown(const QImage& image, const QImage& faces, QPoint at) {
+    for (int face = 0; face < 5; ++face) {
+        if (SameBlock(image, at, faces, kFacePixels * face, kFacePixels)) {
+            return face;
+        }
+    }
+    return -1;
+}
+
+}  // namespace sprite_probe
