@@ -277,10 +277,6 @@ void frmGame::ShowFace(int16_t state) {
 }
 
 void frmGame::DrawCell(int16_t row, int16_t column, int16_t tile) {
-    // A cell remembered from a bigger field must not paint over this one's frame.
-    if (row < 1 || column < 1 || row > field_.SizeY() || column > field_.SizeX()) {
-        return;
-    }
     canvas_.CopyTile(picCells_, tile * layout::kCell, layout::kCell,
                      FieldLeft_ + layout::kCell * (column - 1),
                      FieldTop_ + layout::kCell * (row - 1));
@@ -401,7 +397,8 @@ void frmGame::MouseUp(int16_t button, float x, float y) {
     field_.OpenCell(row, column);
 }
 
-// The remembered cell loses its pressed look, unless a mark has been drawn over it since.
+// The remembered cell loses its pressed look, unless a mark has been drawn over it since
+// or it belongs to a bigger field than this game's.
 void frmGame::ReleasePressedLook() {
     if (PressedRow_ > 0 && PressedRow_ <= field_.SizeY() && PressedCol_ <= field_.SizeX() &&
         field_.Cover()(PressedRow_, PressedCol_) == field::kClosed) {
