@@ -102,9 +102,9 @@ void dlgRazmer::cmdOk_Click() {
     int32_t sizeY = modSettings::ReadNumber(Text1->text().toStdString());
     int32_t sizeX = modSettings::ReadNumber(Text2->text().toStdString());
     int32_t mines = modSettings::ReadNumber(Text3->text().toStdString());
-    sizeX = std::clamp(sizeX, 8, 30);
-    sizeY = std::clamp(sizeY, 8, 20);
-    mines = std::max(mines, 10);
+    sizeX = std::clamp(sizeX, modSettings::kMinSizeX, modSettings::kMaxSizeX);
+    sizeY = std::clamp(sizeY, modSettings::kMinSizeY, modSettings::kMaxSizeY);
+    mines = std::max(mines, modSettings::kMinMines);
     mines = std::min(mines, modSettings::MaxMines(sizeX, sizeY));
     params_.SizeY = static_cast<int16_t>(sizeY);
     params_.SizeX = static_cast<int16_t>(sizeX);

@@ -12,13 +12,6 @@ namespace {
 constexpr std::string_view kSettingsSection = "Settings";
 constexpr std::string_view kRecordsSection = "Records";
 
-constexpr int32_t kMinSizeX = 8;
-constexpr int32_t kMaxSizeX = 30;
-constexpr int32_t kMinSizeY = 8;
-constexpr int32_t kMaxSizeY = 20;
-constexpr int32_t kMinMines = 10;
-constexpr int32_t kMaxRang = 3;
-
 bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
 }

@@ -57,6 +57,14 @@ void LoadSettings(SettingsStore& store, Settings& settings);
 // Writes all ten values.
 void SaveSettings(SettingsStore& store, const Settings& settings);
 
+// The ranges every writer keeps the parameters in.
+inline constexpr int32_t kMinSizeX = 8;
+inline constexpr int32_t kMaxSizeX = 30;
+inline constexpr int32_t kMinSizeY = 8;
+inline constexpr int32_t kMaxSizeY = 20;
+inline constexpr int32_t kMinMines = 10;
+inline constexpr int32_t kMaxRang = 3;
+
 // The largest mine count a field of the given size allows.
 constexpr int MaxMines(int sizeX, int sizeY) {
     return (sizeY - 1) * (sizeX - 1);
