@@ -68,6 +68,9 @@ dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* o
 
     setTabOrder(Text1, cmdOk);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+    // The table holds the name as typed so far: a program ended while the box is open
+    // (the display gone) keeps the new time with this name, not the last holder's.
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Unload(); });
 
     Load();
     FitFont();

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
 #include <csignal>
+#include <cstdlib>
+#include <utility>
 
 namespace game {
 
@@ -24,9 +28,29 @@ extern "C" void OnSignal(int) {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+QWidget* windowAtExit = nullptr;
+
+// The display going away ends the program inside the toolkit: Qt's X11 plugin calls
+// exit(1), and no close event comes. The window is handed its close event here, so the
+// settings are written as at any close. Nothing is shown or hidden: there is no display.
+void CloseAtExit() {
+    QWidget* window = std::exchange(windowAtExit, nullptr);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (window == nullptr || app == nullptr || QThread::currentThread() != app->thread()) {
+        return;
+    }
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window, &event);
+}
+
 }  // namespace
 
 TerminationSignals::TerminationSignals(QWidget& mainWindow) : mainWindow_(mainWindow) {
+    // Registered after the window has loaded, so that Qt's globals it uses outlive it.
+    static const bool registered = std::atexit(CloseAtExit) == 0;
+    if (registered) {
+        windowAtExit = &mainWindow;
+    }
     closer_.setInterval(0);
     connect(&closer_, &QTimer::timeout, this, [this] { CloseNext(); });
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
@@ -44,6 +68,9 @@ TerminationSignals::TerminationSignals(QWidget& mainWindow) : mainWindow_(mainWi
 }
 
 TerminationSignals::~TerminationSignals() {
+    if (windowAtExit == &mainWindow_) {
+        windowAtExit = nullptr;
+    }
     for (int signal : kSignals) {
         std::signal(signal, SIG_DFL);
     }

@@ -1,6 +1,8 @@
 // Ends the program the normal way when the session asks it to (SIGTERM, SIGINT, SIGHUP):
 // open dialogs are closed, then the main window, so the settings are saved as at any
 // close. The signal handler only writes a byte to a pipe; the rest runs on the GUI thread.
+// The end of the display is one more way the window closes: the close comes from an exit
+// handler then.
 #pragma once
 
 #include <QObject>

@@ -104,18 +104,43 @@ void LoadSettings(SettingsStore& store, Settings& settings) {
         }
         record.Time = static_cast<int16_t>(time);
     }
+    settings.LoadedRecords = settings.Records;
 }
 
-void SaveSettings(SettingsStore& store, const Settings& settings) {
+namespace {
+
+void WriteOverCurrent(SettingsStore& store, const Settings& settings) {
+    std::array<WinnerRecord, 3> records = settings.Records;
+    if (settings.LoadedRecords) {
+        // The store's entries as a start would load them, repairs included.
+        Settings current;
+        LoadSettings(store, current);
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (records[i] == (*settings.LoadedRecords)[i]) {
+                records[i] = current.Records[i];
+            }
+        }
+    }
     store.Write(kSettingsSection, "SizeX", StoredNumber(settings.Params.SizeX));
     store.Write(kSettingsSection, "SizeY", StoredNumber(settings.Params.SizeY));
     store.Write(kSettingsSection, "KolMines", StoredNumber(settings.Params.KolMines));
     store.Write(kSettingsSection, "Rang", StoredNumber(settings.Params.Rang));
-    for (size_t i = 0; i < settings.Records.size(); ++i) {
-        const WinnerRecord& record = settings.Records[i];
-        store.Write(kRecordsSection, RecordKey("Name", i), record.Name);
-        store.Write(kRecordsSection, RecordKey("Time", i), StoredNumber(record.Time));
+    for (size_t i = 0; i < records.size(); ++i) {
+        store.Write(kRecordsSection, RecordKey("Name", i), records[i].Name);
+        store.Write(kRecordsSection, RecordKey("Time", i), StoredNumber(records[i].Time));
     }
+}
+
+}  // namespace
+
+void SaveSettings(SettingsStore& store, const Settings& settings) {
+    // A look without the lock first: a close that changes nothing writes nothing at all.
+    store.Reload(false);
+    WriteOverCurrent(store, settings);
+    if (store.NothingToWrite() || !store.Reload(true)) {
+        return;
+    }
+    WriteOverCurrent(store, settings);
 }
 
 }  // namespace modSettings

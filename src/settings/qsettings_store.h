@@ -2,8 +2,10 @@
 // $XDG_CONFIG_HOME/<name>/<name>.conf on Linux.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <QLockFile>
 #include <QMap>
-#include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -14,12 +16,12 @@
 
 namespace modSettings {
 
-// Reads come from the file as it was when the store was opened; writes are held until
-// Flush, which replaces the file in one step or not at all.
+// Reads come from the file as it was when the store was opened or last reloaded; writes
+// are held until Flush, which replaces the file in one step or not at all.
 class QSettingsStore final : public SettingsStore {
 public:
-    // The current user's store of the given application (organization = application =
-    // name), in the platform's native format.
+    // The current user's store of the given application, in the platform's native format.
+    // Without a home to keep it in, a store that keeps nothing.
     explicit QSettingsStore(const QString& applicationName);
     // A store in the given file; lets tests keep their stores apart.
     static QSettingsStore InFile(const QString& filePath);
@@ -28,32 +30,55 @@ public:
     // and extension, so that a renamed copy keeps a store of its own.
     static QString ApplicationName();
     static QString ApplicationNameFrom(const QString& executablePath);
+    // $XDG_CONFIG_HOME/<name>/<name>.conf, or ~/.config/<name>/<name>.conf when that
+    // variable is unset or not an absolute path; empty when there is no home either.
+    static QString FileFor(const QString& applicationName);
 
     QSettingsStore(QSettingsStore&&) noexcept = default;
     QSettingsStore& operator=(QSettingsStore&&) noexcept = default;
     ~QSettingsStore() override = default;
 
-    // The text written since opening, else the stored text, else defaultText. Every
-    // stored text of a store that could not be read counts as missing.
+    // The text written since the last reload, else the stored text, else defaultText.
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view defaultText) override;
     void Write(std::string_view section, std::string_view key, std::string_view text) override;
+    bool Reload(bool exclusive) override;
+    bool NothingToWrite() const override;
 
-    // False when the file exists but could not be read or is damaged; the game then
-    // starts from the defaults, and the next Flush replaces the damaged file.
-    bool Readable() const { return readable_; }
-    // Writes the stored texts and everything written since opening to the file. On
-    // failure (false) the previous file is left exactly as it was.
+    // False when something is in the file's place that cannot be read as a store (no
+    // permission, a folder, a pipe); the game then plays from the defaults, and the thing
+    // is never written. Also false for a store kept nowhere.
+    bool Readable() const { return kind_ == Kind::File; }
+    // Writes the stored texts and everything written since the last reload to the file,
+    // unless the file holds all of them already. On failure (false) the previous file is
+    // left exactly as it was.
     bool Flush() override;
 
-    QString FileName() const { return settings_->fileName(); }
+    QString FileName() const { return path_; }
 
 private:
-    explicit QSettingsStore(std::unique_ptr<QSettings> settings);
+    enum class Kind {
+        File,       // a regular file, or nothing yet
+        LeftAlone,  // something that could not be read: never written
+        Nowhere,    // no home: nothing is kept
+    };
 
-    std::unique_ptr<QSettings> settings_;  // only ever read, never written
-    bool readable_ = true;
+    QSettingsStore(const QString& path, Kind kind);
+    // Reads the file again; true when it could be.
+    bool ReadFile(QString* problem);
+    QMap<QString, QVariant> Content() const;
+    void Unlock();
+
+    QString path_;    // as named; may be a symbolic link
+    QString target_;  // the file at the end of the links, read and replaced in place
+    Kind kind_ = Kind::File;
+    bool exists_ = false;
+    struct stat stat_ {};               // of the target, when it exists
+    QMap<QString, QVariant> stored_;    // what the file held, under the names it is written with
+    QMap<QString, QString> asWritten_;  // hand-written values that QSettings splits at commas
+    bool clean_ = true;                 // the file read without complaint
     QMap<QString, QVariant> written_;
+    std::unique_ptr<QLockFile> lock_;
 };
 
 }  // namespace modSettings

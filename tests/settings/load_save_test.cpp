@@ -144,7 +144,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {kDefault, {999, 999, 999}, {"Иван Петров", "", "  с пробелами  "}}},
         LoadCase{"records_without_settings",
                  "[Records]\nName1=Аня\nTime1=\" 42\"\n",
-                 {kDefault, {999, 42, 999}, {kUnknown, "Аня", kUnknown}}}),
+                 {kDefault, {999, 42, 999}, {kUnknown, "Аня", kUnknown}}},
+        // Lines QSettings complains about cost themselves alone.
+        LoadCase{"comment_lines_and_a_line_without_equals",
+                 "[Settings]\n# my times\nSizeX=\" 12\"\n; old\nno equals here\nRang=\" 3\"\n"
+                 "[Records]\nTime1=\" 57\"\n",
+                 {Params(12, 8, 10, 3), {999, 57, 999}}},
+        LoadCase{"byte_order_mark_before_the_first_section",
+                 "\xEF\xBB\xBF[Settings]\nSizeX=\" 12\"\n[Records]\nTime0=\" 7\"\n",
+                 {Params(12, 8, 10, 0), {7, 999, 999}}},
+        LoadCase{"binary_junk_after_good_lines",
+                 "[Settings]\nSizeX=\" 20\"\nRang=\" 3\"\n[Records]\nTime0=\" "
+                 "5\"\n\xff\xfe\x01\x80]=[\n",
+                 {Params(20, 8, 10, 3), {5, 999, 999}}},
+        LoadCase{"unterminated_section_after_good_lines",
+                 "[Settings]\nSizeX=\" 20\"\n[Records]\nTime0=\" 5\"\n[Recor",
+                 {Params(20, 8, 10, 0), {5, 999, 999}}},
+        // Hand-written values with commas, which QSettings would read as lists.
+        LoadCase{"commas_in_hand_written_values",
+                 "[Records]\nName0=Иванов, Пётр\nTime0=1,5\nName1=a,b ,  c\nTime1= 2,9 \n"
+                 "Name2=\"в кавычках\", и нет\n",
+                 {kDefault, {1, 2, 999}, {"Иванов, Пётр", "a,b ,  c", "в кавычках, и нет"}}}),
     [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 Settings Sample() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -86,25 +87,25 @@ struct UnreadableCase {
     std::function<QString(StoreFolder&)> make;
 };
 
-// The good lines come first, so QSettings would still hand them out.
-constexpr char kGoodPart[] = "[Settings]\nSizeX=\" 20\"\nRang=\" 3\"\n[Records]\nTime0=\" 5\"\n";
-
 QString MakeDirectory(StoreFolder& folder) {
     const QString path = folder.NewPath();
     EXPECT_TRUE(QDir().mkpath(path));
     return path;
 }
 
+QString MakePipe(StoreFolder& folder) {
+    const QString path = folder.NewPath();
+    EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    return path;
+}
+
+// The good lines come first, so QSettings still hands them out.
 QString MakeJunk(StoreFolder& folder) {
-    QByteArray junk(kGoodPart);
+    QByteArray junk("[Settings]\nSizeX=\" 20\"\nRang=\" 3\"\n[Records]\nTime0=\" 5\"\n");
     for (int i = 0; i < 256; ++i) {
         junk.append(static_cast<char>(255 - i));
     }
     return folder.WriteFile(junk);
-}
-
-QString MakeUnterminatedSection(StoreFolder& folder) {
-    return folder.WriteFile(QByteArray(kGoodPart) + "[Recor");
 }
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) {
@@ -113,47 +114,52 @@ void PrintTo(const UnreadableCase& c, std::ostream* out) {
 
 class UnreadableStoreTest : public testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(UnreadableStoreTest, StartsFromTheDefaults) {
+// Something in the store's place that is not a file: the game plays from the defaults,
+// and a close leaves it exactly as it was.
+TEST_P(UnreadableStoreTest, StartsFromTheDefaultsAndIsLeftAlone) {
     StoreFolder folder;
     const QString path = GetParam().make(folder);
-    const auto before = settings_test::FileBytes(path);
+    const QFileInfo before(path);
     Settings loaded = settings_test::Scrambled();
     {
         auto store = QSettingsStore::InFile(path);
         EXPECT_FALSE(store.Readable());
         modSettings::LoadSettings(store, loaded);
+        modSettings::SaveSettings(store, Sample());
+        EXPECT_TRUE(store.NothingToWrite());
+        store.Flush();
     }
     ExpectDefaults(loaded);
-    EXPECT_EQ(settings_test::FileBytes(path), before);
+    const QFileInfo after(path);
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    EXPECT_EQ(QDir(folder.Path())
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{after.fileName()});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, UnreadableStoreTest,
-    testing::Values(UnreadableCase{"binary_junk", MakeJunk},
-                    UnreadableCase{"unterminated_section", MakeUnterminatedSection},
-                    UnreadableCase{"directory_in_place", MakeDirectory}),
-    [](const testing::TestParamInfo<UnreadableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stores, UnreadableStoreTest,
+                         testing::Values(UnreadableCase{"directory_in_place", MakeDirectory},
+                                         UnreadableCase{"pipe_in_place", MakePipe}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                             return info.param.name;
+                         });
 
-TEST(FailedSaveTest, DirectoryInPlaceOfTheFileReportsFailure) {
-    StoreFolder folder;
-    const QString path = MakeDirectory(folder);
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, Sample());
-    EXPECT_FALSE(store.Flush());
-    EXPECT_TRUE(QFileInfo(path).isDir());
-}
-
-// A damaged store is replaced by a good one at the next save.
-TEST(FailedSaveTest, SaveOverAnUnreadableFileRepairsIt) {
+// A damaged store gives what could be parsed of it, and the next save writes it whole.
+TEST(SaveTest, SaveOverADamagedFileRepairsIt) {
     StoreFolder folder;
     const QString path = MakeJunk(folder);
     auto store = QSettingsStore::InFile(path);
-    ASSERT_FALSE(store.Readable());
+    ASSERT_TRUE(store.Readable());
+    Settings loaded = settings_test::Scrambled();
+    modSettings::LoadSettings(store, loaded);
+    EXPECT_EQ(loaded.Params.SizeX, 20);
+    EXPECT_EQ(loaded.Records[0].Time, 5);
     modSettings::SaveSettings(store, Sample());
     EXPECT_TRUE(store.Flush());
-    const Settings loaded = settings_test::LoadedFromCopy(path);
-    EXPECT_EQ(loaded.Params.SizeY, 16);
-    EXPECT_EQ(loaded.Records[2].Name, "Дина");
+    const Settings saved = settings_test::LoadedFromCopy(path);
+    EXPECT_EQ(saved.Params.SizeY, 16);
+    EXPECT_EQ(saved.Records[2].Name, "Дина");
 }
 
 // Files that read, but hold keys or values that QSettings cannot write back as they were
