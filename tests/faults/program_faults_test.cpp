@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "faults/program.h"
 #include "faults/store_check.h"
 
 namespace {
@@ -30,110 +31,11 @@ using faults_test::Defaults;
 using faults_test::Describe;
 using faults_test::FileBytes;
 using faults_test::GoodStore;
+using faults_test::OthersCanRun;
+using faults_test::Program;
 using faults_test::ReadStore;
 using faults_test::StoredValues;
 using faults_test::WriteStore;
-
-constexpr uid_t kNobody = 65534;
-constexpr int kStartMs = 20000;  // generous: the sanitizer build starts slowly
-constexpr int kCloseMs = 30000;
-
-// The signals the program has a handler for, from /proc: once all three are caught its
-// window has loaded, and a signal no longer ends it the default way.
-bool HandlesTerminationSignals(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QFile::ReadOnly)) {
-        return false;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            bool ok = false;
-            const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
-            auto has = [caught](int signal) { return (caught >> (signal - 1)) & 1u; };
-            return ok && has(SIGTERM) && has(SIGINT) && has(SIGHUP);
-        }
-    }
-    return false;
-}
-
-// Whether an ordinary user can start the built program: every folder on its path must
-// let others through.
-bool OthersCanRun(const QString& path) {
-    for (QFileInfo info(path); !info.isRoot(); info = QFileInfo(info.absolutePath())) {
-        struct stat st {};
-        if (stat(info.absoluteFilePath().toLocal8Bit().constData(), &st) != 0 ||
-            (st.st_mode & S_IXOTH) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// One run of the program with XDG_CONFIG_HOME of its own.
-class Program {
-public:
-    Program(const QString& configHome, bool asNobody) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        if (asNobody) {
-            // Root writes anywhere; an unwritable store needs an ordinary user.
-            process_.setChildProcessModifier([] {
-                if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                    _exit(127);
-                }
-            });
-        }
-        process_.start(QStringLiteral(MINEVKA_EXECUTABLE), {});
-    }
-
-    ~Program() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kCloseMs);
-        }
-    }
-
-    // True once the program is up and handles the signals; false if it died or hung.
-    bool WaitUntilReady() {
-        if (!process_.waitForStarted(kStartMs)) {
-            return false;
-        }
-        for (int waited = 0; waited < kStartMs; waited += 10) {
-            if (HandlesTerminationSignals(process_.processId())) {
-                return true;
-            }
-            if (process_.waitForFinished(10)) {
-                return false;
-            }
-        }
-        return false;
-    }
-
-    void Send(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
-
-    // The program ended by itself, normally, with status 0.
-    bool ClosedNormally() {
-        if (!process_.waitForFinished(kCloseMs)) {
-            return false;
-        }
-        output_ = process_.readAll();
-        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0 &&
-               !output_.contains("Sanitizer") && !output_.contains("runtime error");
-    }
-
-    std::string Report() {
-        output_ += process_.readAll();
-        return "exit status " + std::to_string(process_.exitStatus()) + ", code " +
-               std::to_string(process_.exitCode()) + ", output:\n" + output_.toStdString();
-    }
-
-private:
-    QProcess process_;
-    QByteArray output_;
-};
 
 // What the store holds before the run.
 enum class Before {

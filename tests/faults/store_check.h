@@ -6,6 +6,12 @@
 #include <QMap>
 #include <QString>
 #include <optional>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace faults_test {
 
