@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The X server dies under a running game, as when a session drops its display: the game
+# ends the way the toolkit ends it, and the store holds what the player chose before, as
+# after any close.
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_setup "$@"
+store=$(e2e_store_file)
+mkdir -p "$(dirname "$store")"
+cat >"$store" <<'STORE'
+[Records]
+Name0=Аня
+Time0=" 50"
+STORE
+
+e2e_start_game
+e2e_until "a new game" shows "face 4"
+width=$E2E_WIN_W
+e2e_focus
+e2e_key alt+Cyrillic_i
+menu_open() { ! shows "frame ok"; }  # the menu covers the client area
+e2e_until "the Игра menu open" menu_open
+e2e_key Cyrillic_el
+until e2e_read_geometry && [ "$E2E_WIN_W" -gt "$width" ]; do
+    e2e_time_left || e2e_fail "the window did not grow to the amateur's field"
+    sleep 0.1
+done
+e2e_log "the amateur's field is shown; the X server goes"
+kill -KILL "${E2E_PIDS[0]}"
+e2e_wait_game_exit
+grep -q "X11 connection broke" "$E2E_TMP/game.log" ||
+    e2e_fail "the game ended otherwise than by the lost display"
+
+actual=$(awk '/^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
+              /=/ { print section "/" $0 }' "$store" | LC_ALL=C sort)
+expected=$(LC_ALL=C sort <<'KEYS'
+Settings/SizeX=" 16"
+Settings/SizeY=" 16"
+Settings/KolMines=" 40"
+Settings/Rang=" 1"
+Records/Name0=Аня
+Records/Name1=Неизвестен
+Records/Name2=Неизвестен
+Records/Time0=" 50"
+Records/Time1=" 999"
+Records/Time2=" 999"
+KEYS
+)
+if [ "$actual" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$actual") >&2 || true
+    e2e_fail "the store does not hold the amateur rank"
+fi
+left=$(ls -A "$(dirname "$store")")
+[ "$left" = minevka.conf ] || e2e_fail "left beside the store: $left"
+e2e_log "passed"
