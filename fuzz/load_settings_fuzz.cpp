@@ -1,9 +1,15 @@
 // The settings load from any file contents: random bytes, keys missing, repeated or
-// damaged. After loading, every parameter and time lies in its range; a store that could
-// not be read gives the defaults; and what the program would write at close reads back
-// as the same settings.
+// damaged. After loading, every parameter and time lies in its range, and what the
+// program would write at close reads back as the same settings. A well-formed file of
+// values in range, written by QSettings or by hand, loads exactly those values, and a
+// save keeps the file's keys that the game does not own.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,12 +18,14 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/modSettings.h"
 #include "settings/qsettings_store.h"
 
 namespace {
 
+using modSettings::GameParams;
 using modSettings::Settings;
 
 std::string folder;  // of this run's files, removed at exit
@@ -113,21 +121,25 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+// Any bytes at all: the load repairs what it must, and a save reads back the same.
+void LoadAnyBytes(const uint8_t* data, size_t size) {
     const QString path = FreshPath();
     WriteFile(path, reinterpret_cast<const char*>(data), size);
 
     Settings loaded = Scrambled();
     auto store = modSettings::QSettingsStore::InFile(path);
+    Check(store.Readable(), "a regular file was not read");
     modSettings::LoadSettings(store, loaded);
     CheckRanges(loaded);
-    if (!store.Readable()) {
-        Check(Same(loaded, Settings{}), "an unreadable store did not give the defaults");
-    }
 
     // Loading again what would be saved changes nothing: the values are already valid.
+    // Another store than the one loaded from: nothing to merge with.
     MemoryStore memory;
-    modSettings::SaveSettings(memory, loaded);
+    Settings toSave = loaded;
+    toSave.LoadedRecords.reset();
+    modSettings::SaveSettings(memory, toSave);
     Settings again = Scrambled();
     modSettings::LoadSettings(memory, again);
     Check(Same(loaded, again), "saved settings load back otherwise");
@@ -146,5 +158,158 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QFile::remove(path);
     QFile::remove(copy);
+}
+
+// Text a player may type by hand without quoting: no blanks at the ends, none of the
+// characters the file format gives a meaning, commas included on purpose.
+QString HandWritable(FuzzedDataProvider& in, size_t most) {
+    static const QString alphabet = QStringLiteral("abcXYZ019ЖжёЁПётр ,.-_");
+    QString text;
+    const size_t length = in.ConsumeIntegralInRange<size_t>(0, most);
+    for (size_t i = 0; i < length; ++i) {
+        text += alphabet[in.ConsumeIntegralInRange<qsizetype>(0, alphabet.size() - 1)];
+    }
+    return text.trimmed();
+}
+
+QString AnyText(FuzzedDataProvider& in, size_t most) {
+    return QString::fromUtf8(in.ConsumeRandomLengthString(most));
+}
+
+// A number as a player or the game writes it: " 12" quoted, or 12 as it is.
+QString NumberText(int value, bool quoted) {
+    return quoted ? QStringLiteral("\" %1\"").arg(value) : QString::number(value);
+}
+
+struct Foreign {
+    QString section;  // empty: the general section
+    QString key;
+    QString value;
+};
+
+// Every key of a file as a fresh QSettings parses it.
+QMap<QString, QVariant> ParsedKeys(const QString& path) {
+    const QString copy = FreshPath();
+    Check(QFile::copy(path, copy), "cannot copy a file");
+    QMap<QString, QVariant> keys;
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys()) {
+            keys.insert(key, settings.value(key));
+        }
+    }
+    QFile::remove(copy);
+    return keys;
+}
+
+void LoadWellFormed(FuzzedDataProvider& in) {
+    // Values in range, chosen by the input.
+    Settings expected;
+    GameParams& p = expected.Params;
+    p.SizeX = in.ConsumeIntegralInRange<int16_t>(8, 30);
+    p.SizeY = in.ConsumeIntegralInRange<int16_t>(8, 20);
+    p.KolMines = in.ConsumeIntegralInRange<int16_t>(
+        10, static_cast<int16_t>(modSettings::MaxMines(p.SizeX, p.SizeY)));
+    p.Rang = in.ConsumeIntegralInRange<int16_t>(0, 3);
+    const bool byHand = in.ConsumeBool();
+    for (auto& record : expected.Records) {
+        record.Time = in.ConsumeIntegralInRange<int16_t>(0, 999);
+        record.Name = (byHand ? HandWritable(in, 24) : AnyText(in, 24)).toStdString();
+    }
+    std::vector<Foreign> foreign;
+    const QStringList sections = {QString(), QStringLiteral("Settings"), QStringLiteral("Records"),
+                                  QStringLiteral("Extra")};
+    for (int n = in.ConsumeIntegralInRange<int>(0, 4); n > 0; --n) {
+        Foreign f;
+        f.section = sections[in.ConsumeIntegralInRange<qsizetype>(0, sections.size() - 1)];
+        f.key = QStringLiteral("Other%1").arg(in.ConsumeIntegralInRange<int>(0, 9));
+        f.value = byHand ? HandWritable(in, 16) : AnyText(in, 16);
+        foreign.push_back(f);
+    }
+
+    const QString path = FreshPath();
+    const auto ours = [&](auto&& put) {
+        put(QStringLiteral("Settings"), QStringLiteral("SizeX"), p.SizeX);
+        put(QStringLiteral("Settings"), QStringLiteral("SizeY"), p.SizeY);
+        put(QStringLiteral("Settings"), QStringLiteral("KolMines"), p.KolMines);
+        put(QStringLiteral("Settings"), QStringLiteral("Rang"), p.Rang);
+    };
+    if (byHand) {
+        // Section by section, as a player writes it; numbers quoted or not.
+        QMap<QString, QStringList> lines;
+        ours([&](const QString& section, const QString& key, int value) {
+            lines[section] << key + u'=' + NumberText(value, in.ConsumeBool());
+        });
+        for (size_t i = 0; i < expected.Records.size(); ++i) {
+            lines[QStringLiteral("Records")]
+                << QStringLiteral("Name%1=").arg(i) +
+                       QString::fromStdString(expected.Records[i].Name)
+                << QStringLiteral("Time%1=").arg(i) +
+                       NumberText(expected.Records[i].Time, in.ConsumeBool());
+        }
+        for (const Foreign& f : foreign) {
+            lines[f.section.isEmpty() ? QStringLiteral("General") : f.section]
+                << f.key + u'=' + f.value;
+        }
+        QByteArray text;
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+            text += '[' + it.key().toUtf8() + "]\n" + it->join(u'\n').toUtf8() + '\n';
+        }
+        WriteFile(path, text.constData(), static_cast<size_t>(text.size()));
+    } else {
+        QSettings out(path, QSettings::IniFormat);
+        ours([&](const QString& section, const QString& key, int value) {
+            out.setValue(
+                section + u'/' + key,
+                QString::fromStdString(modSettings::StoredNumber(static_cast<int16_t>(value))));
+        });
+        for (size_t i = 0; i < expected.Records.size(); ++i) {
+            out.setValue(QStringLiteral("Records/Name%1").arg(i),
+                         QString::fromStdString(expected.Records[i].Name));
+            out.setValue(
+                QStringLiteral("Records/Time%1").arg(i),
+                QString::fromStdString(modSettings::StoredNumber(expected.Records[i].Time)));
+        }
+        for (const Foreign& f : foreign) {
+            out.setValue(f.section.isEmpty() ? f.key : f.section + u'/' + f.key, f.value);
+        }
+        out.sync();
+        Check(out.status() == QSettings::NoError, "QSettings could not write the file");
+    }
+    const QMap<QString, QVariant> before = ParsedKeys(path);
+
+    Settings loaded = Scrambled();
+    auto store = modSettings::QSettingsStore::InFile(path);
+    modSettings::LoadSettings(store, loaded);
+    Check(Same(loaded, expected), "a well-formed file loads other values");
+
+    // A save keeps every key the game does not own, as it was.
+    loaded.Params.Rang = static_cast<int16_t>((loaded.Params.Rang + 1) % 4);
+    modSettings::SaveSettings(store, loaded);
+    Check(store.Flush(), "the store could not be saved");
+    const QMap<QString, QVariant> after = ParsedKeys(path);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString& key = it.key();
+        if (!key.startsWith(QLatin1String("Settings/")) &&
+            !key.startsWith(QLatin1String("Records/"))) {
+            Check(after.value(key) == it.value(), "a key the game does not own was lost");
+        } else if (!QStringList{"SizeX", "SizeY", "KolMines", "Rang", "Name0", "Name1", "Name2",
+                                "Time0", "Time1", "Time2"}
+                        .contains(key.section(u'/', 1))) {
+            Check(after.value(key) == it.value(), "a key the game does not own was lost");
+        }
+    }
+    QFile::remove(path);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 0 && data[0] == 'W') {
+        FuzzedDataProvider in(data + 1, size - 1);
+        LoadWellFormed(in);
+    } else {
+        LoadAnyBytes(data, size);
+    }
     return 0;
 }

@@ -2,8 +2,12 @@
 // releases of every mouse button anywhere on the window (and off it while a button is
 // held), F2 and the menu's new game, the face as a button, rank changes (the densest
 // custom fields among them, some through the size dialog), clock ticks up to 999, wins
-// and losses. After every event the whole state and every cell's pixels on the back
-// buffer are checked against what the state calls for.
+// and losses, new records with names typed. The walk keeps a model of its own of what
+// the rules make of each event: which cell or button a position hits, what a release
+// opens (the flood region from the neighbour counts it works out itself), the marks, the
+// counters, the clock, and whether a win's time beats the table. After every event the
+// field's state and every cell's pixels on the back buffer are checked against the model;
+// from the window it reads only the mines of each new field and the pictures.
 //
 // The run is bounded by a number of events and by wall time, whichever ends it first:
 //   MINEVKA_SOAK_SEED     replays a run; the seed is printed at the start and on failure
@@ -45,6 +49,7 @@ using field::kFlag;
 using field::kMine;
 using field::kOpened;
 using field::kQuestion;
+using modSettings::WinnerRecord;
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
     bool ok = false;
@@ -84,12 +89,15 @@ protected:
         window_->show();
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        // No win is a record, so the record dialogs never open.
-        for (auto& record : settings_.Records) {
-            record.Time = 0;
+        // Best times that can be beaten, so that the record dialogs open now and then.
+        for (size_t i = 0; i < settings_.Records.size(); ++i) {
+            settings_.Records[i] = {static_cast<int16_t>(Int(20, 400)), "Старый рекорд"};
         }
-        // Every modal window passes through here; the size dialog is answered by plan,
-        // anything else is a fault and is closed so that the run never hangs.
+        table_ = settings_.Records;
+        SyncNewGame();
+        // Every modal window passes through here; the size dialog and the record dialogs
+        // are answered by plan, anything else is a fault and is closed so that the run
+        // never hangs.
         QObject::connect(&modalWatch_, &QTimer::timeout, [this] { WatchModal(); });
         modalWatch_.start(0);
     }
@@ -129,17 +137,17 @@ protected:
         std::cout << "[ soak     ] " << events_ << " events in " << wall.elapsed()
                   << " ms: " << games_ << " games, " << wins_ << " won, " << losses_ << " lost, "
                   << denseGames_ << " at the densest allowed, " << dialogs_
-                  << " through the size dialog, clock at 999 " << clockAt999_ << " times"
-                  << std::endl;
+                  << " through the size dialog, clock at 999 " << clockAt999_ << " times, "
+                  << presetWins_ << " won at a preset rank, " << records_ << " records, "
+                  << equalTimes_ << " wins in a record's time" << std::endl;
         if (!failed_ && events_ >= 20000) {
             // A walk that never ends a game or reaches the limits tests little.
             EXPECT_GT(wins_, 0) << "seed " << seed_;
             EXPECT_GT(losses_, 0) << "seed " << seed_;
             EXPECT_GT(denseGames_, 0) << "seed " << seed_;
             EXPECT_GT(clockAt999_, 0) << "seed " << seed_;
-        }
-        for (const auto& record : settings_.Records) {
-            EXPECT_EQ(record.Time, 0) << "seed " << seed_;
+            // The first win at a preset rank is always a record.
+            EXPECT_EQ(records_ > 0, presetWins_ > 0) << "seed " << seed_;
         }
     }
 
@@ -147,7 +155,7 @@ protected:
         // Per mille; new games come seldom enough that most games end in a win or a loss.
         const int pick = Int(0, 999);
         if (held_ == Qt::NoButton) {
-            if (window_->Field().GameOver() && Chance(0.25)) {
+            if (over_ && Chance(0.25)) {
                 // An ended game takes a few gestures on its final picture, then a new one.
                 NewGameOfAnyKind();
                 return;
@@ -188,7 +196,7 @@ protected:
         } else if (pick < 35) {
             MenuNewGame();
         } else if (pick < 60) {
-            PresetRank(Int(0, 2));
+            PresetRank(Chance(0.7) ? 0 : Int(1, 2));  // the novice's field is won most often
         } else if (pick < 88) {
             CustomFieldDirect();
         } else {
@@ -252,18 +260,14 @@ protected:
         return p;
     }
 
-    Cell AnyCell() {
-        const auto& f = window_->Field();
-        return {Int(1, f.SizeY()), Int(1, f.SizeX())};
-    }
+    Cell AnyCell() { return {Int(1, rows_), Int(1, columns_)}; }
 
     // A closed cell with or without a mine, if there is one.
     std::optional<Cell> ClosedCell(bool mined) {
-        const auto& f = window_->Field();
         std::vector<Cell> cells;
-        for (int r = 1; r <= f.SizeY(); ++r) {
-            for (int c = 1; c <= f.SizeX(); ++c) {
-                if (f.Cover()(r, c) == kClosed && (f.Content()(r, c) == kMine) == mined) {
+        for (int r = 1; r <= rows_; ++r) {
+            for (int c = 1; c <= columns_; ++c) {
+                if (CoverAt(r, c) == kClosed && MineAt(r, c) == mined) {
                     cells.push_back({r, c});
                 }
             }
@@ -275,10 +279,8 @@ protected:
     }
 
     QPointF FacePoint() {
-        const int x = twips::ToPixels(window_->FaceX());
-        const int y = twips::ToPixels(layout::kFaceY);
         // The hit box and one pixel around it.
-        return QPointF(x + Int(-1, 25), y + Int(-1, 25));
+        return QPointF(FaceLeftTwips() / 15 + Int(-1, 25), 225 / 15 + Int(-1, 25));
     }
 
     QPointF AnywhereOnClient() {
@@ -330,12 +332,12 @@ protected:
 
     QPointF PickMovePoint() {
         const int pick = Int(0, 99);
-        if (pick < 50 && window_->InField(Twips(pos_.x()), Twips(pos_.y()))) {
-            const auto [row, column] = window_->PointToCell(Twips(pos_.x()), Twips(pos_.y()));
-            const auto& f = window_->Field();
-            Cell next{std::clamp(row + Int(-1, 1), 1, static_cast<int>(f.SizeY())),
-                      std::clamp(column + Int(-1, 1), 1, static_cast<int>(f.SizeX()))};
-            return PointIn(next);
+        if (pick < 50) {
+            if (const std::optional<Cell> at = CellHit(pos_)) {
+                const Cell next{std::clamp(at->row + Int(-1, 1), 1, rows_),
+                                std::clamp(at->column + Int(-1, 1), 1, columns_)};
+                return PointIn(next);
+            }
         }
         if (pick < 70) {
             return PointIn(AnyCell());
@@ -345,8 +347,6 @@ protected:
         }
         return AnywhereNear();
     }
-
-    static float Twips(double pixels) { return twips::FromPixels(pixels); }
 
     Qt::KeyboardModifiers PickModifiers() {
         if (!Chance(0.1)) {
@@ -376,9 +376,8 @@ protected:
               const std::string& what) {
         std::ostringstream text;
         text << what << " at (" << at.x() << ", " << at.y() << ")";
-        if (window_->InField(Twips(at.x()), Twips(at.y()))) {
-            const auto [row, column] = window_->PointToCell(Twips(at.x()), Twips(at.y()));
-            text << " cell " << row << "," << column;
+        if (const std::optional<Cell> cell = CellHit(at)) {
+            text << " cell " << cell->row << "," << cell->column;
         }
         Log(text.str());
         QMouseEvent event(type, at, client_->mapToGlobal(at), button, held_, mods);
@@ -389,6 +388,7 @@ protected:
     // As Qt's platform layer does: a press or release elsewhere comes after a move there.
     void MoveFirst(QPointF at) {
         if (at != pos_) {
+            MoveModel(at);
             Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoModifier, "move");
             AfterEvent();
         }
@@ -399,8 +399,14 @@ protected:
         if (failed_) {
             return;
         }
+        const std::optional<Cell> cell = CellHit(at);
         if (button == Qt::LeftButton) {
             downAt_ = at;
+            if (!over_) {
+                pressed_ = cell && CoverAt(*cell) == kClosed ? cell : std::nullopt;
+            }
+        } else if ((button == Qt::RightButton || button == Qt::MiddleButton) && !over_ && cell) {
+            CycleMarkModel(*cell);
         }
         held_ |= button;
         Send(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at, button,
@@ -414,34 +420,90 @@ protected:
         if (failed_) {
             return;
         }
-        const bool wasOver = window_->Field().GameOver();
         std::optional<Cell> opening;
+        bool newGame = false;
         if (button == Qt::LeftButton) {
-            const float x = Twips(at.x());
-            const float y = Twips(at.y());
-            if (window_->OnFace(Twips(downAt_.x()), Twips(downAt_.y())) && window_->OnFace(x, y)) {
-                NewGameExpected();
-            } else if (!wasOver && window_->InField(x, y)) {
+            pressed_.reset();
+            if (OnFace(downAt_) && OnFace(at)) {
+                newGame = true;
+            } else if (!over_ && CellHit(at)) {
                 if (!clockRunning_) {
                     clockRunning_ = true;
                     seconds_ = 1;
                 }
-                const auto [row, column] = window_->PointToCell(x, y);
-                if (window_->Field().Cover()(row, column) == kClosed) {
-                    opening = Cell{row, column};
+                if (CoverAt(*CellHit(at)) == kClosed) {
+                    opening = CellHit(at);
                 }
             }
         }
+        // A win coming at a preset rank: mostly the table is set so that this time just
+        // beats it, just equals it or just misses it; the first such win beats it, the
+        // second equals it.
+        const int rang = settings_.Params.Rang;
+        recordExpected_ = false;
+        if (opening && WouldWin(*opening) && rang <= 2) {
+            WinnerRecord& best = table_[static_cast<size_t>(rang)];
+            if (++presetWins_ <= 2 || Chance(0.8)) {
+                const int pick = presetWins_ == 1 ? 0 : presetWins_ == 2 ? 6 : Int(0, 9);
+                const int time = seconds_ + (pick < 6 ? 1 : pick < 8 ? 0 : -1);
+                best.Time = static_cast<int16_t>(std::clamp(time, 0, 999));
+                settings_.Records[static_cast<size_t>(rang)].Time = best.Time;
+            }
+            equalTimes_ += seconds_ == best.Time ? 1 : 0;
+            recordExpected_ = seconds_ < best.Time;
+            if (recordExpected_) {
+                typedName_ = PickName();
+            }
+        }
+        seenDialogs_.clear();
         held_ &= ~Qt::MouseButtons(button);
         Send(QEvent::MouseButtonRelease, at, button, PickModifiers(),
              std::string("release ") + ButtonName(button));
-        if (!wasOver && window_->Field().GameOver()) {
-            GameEnded(opening);
+        if (newGame) {
+            NewGameExpected();
+        } else if (opening) {
+            OpenCellModel(*opening);
+            if (over_) {
+                GameEnded();
+            }
+        }
+        const QStringList dialogs =
+            recordExpected_ ? QStringList{"dlgCongrat", "dlgWinners"} : QStringList{};
+        if (seenDialogs_ != dialogs) {
+            Problem("the dialogs shown were \"" + seenDialogs_.join(u' ').toStdString() + "\", \"" +
+                    dialogs.join(u' ').toStdString() + "\" expected");
+        }
+        if (recordExpected_) {
+            table_[static_cast<size_t>(rang)] = {static_cast<int16_t>(seconds_),
+                                                 typedName_.toStdString()};
+            ++records_;
+            // The window manager gives the main window the keys back; offscreen has none.
+            window_->activateWindow();
+            if (!QTest::qWaitForWindowActive(window_.get())) {
+                Problem("the main window is not active again after the record dialogs");
+            }
+        }
+        recordExpected_ = false;
+        if (settings_.Records != table_) {
+            Problem("the best times are not the table the rules call for");
         }
         AfterEvent();
     }
 
+    // Only the left button alone moves the pressed look; a button without a code in the
+    // game (back) does not count.
+    void MoveModel(QPointF at) {
+        const Qt::MouseButtons coded =
+            held_ & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
+        if (coded == Qt::LeftButton && !over_) {
+            if (const std::optional<Cell> cell = CellHit(at); cell && CoverAt(*cell) == kClosed) {
+                pressed_ = cell;
+            }
+        }
+    }
+
     void Move(QPointF at) {
+        MoveModel(at);
         Send(QEvent::MouseMove, at, Qt::NoButton, PickModifiers(), "move");
         AfterEvent();
     }
@@ -581,33 +643,235 @@ protected:
             }
             return;
         }
+        if (dialog != nullptr && recordExpected_ && !seenDialogs_.contains(dialog->objectName())) {
+            seenDialogs_ << dialog->objectName();
+            if (dialog->objectName() == QLatin1String("dlgCongrat")) {
+                auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+                if (box == nullptr) {
+                    Problem("the congratulation has no name box");
+                    dialog->close();
+                    return;
+                }
+                // The default name is selected: typing replaces it, a backspace clears it.
+                QTest::keyClick(box, Qt::Key_Backspace);
+                for (QChar c : typedName_) {
+                    QTest::sendKeyEvent(QTest::Click, box,
+                                        static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                                        Qt::NoModifier);
+                }
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            if (dialog->objectName() == QLatin1String("dlgWinners")) {
+                QTest::keyClick(dialog, Qt::Key_Return);
+                return;
+            }
+        }
+        seenDialogs_ << modal->objectName();
         Problem("an unexpected modal window opened: " + modal->objectName().toStdString());
         modal->close();
     }
 
+    QString PickName() {
+        const std::array<const char*, 6> names{"Вася",          "",  "Иванов, Пётр",
+                                               " с пробелами ", "x", "Аня"};
+        return QString::fromUtf8(names[static_cast<size_t>(Int(0, 5))]);
+    }
+
     // ---- The model: what the events should have done ----
+
+    // The field as the rules leave it: covers, mines from the new field, counts worked
+    // out here.
+    int16_t CoverAt(int r, int c) const {
+        return cover_[static_cast<size_t>(r * (columns_ + 2) + c)];
+    }
+    int16_t CoverAt(Cell cell) const { return CoverAt(cell.row, cell.column); }
+    void SetCover(int r, int c, int16_t value) {
+        cover_[static_cast<size_t>(r * (columns_ + 2) + c)] = value;
+    }
+    bool MineAt(int r, int c) const {
+        return mine_[static_cast<size_t>(r * (columns_ + 2) + c)] != 0;
+    }
+    bool MineAt(Cell cell) const { return MineAt(cell.row, cell.column); }
+
+    int Count(int r, int c) const {
+        int n = 0;
+        for (int rr = r - 1; rr <= r + 1; ++rr) {
+            for (int cc = c - 1; cc <= c + 1; ++cc) {
+                n += (rr != r || cc != c) && rr >= 1 && rr <= rows_ && cc >= 1 && cc <= columns_ &&
+                     MineAt(rr, cc);
+            }
+        }
+        return n;
+    }
+
+    int Flags() const {
+        int n = 0;
+        for (int r = 1; r <= rows_; ++r) {
+            for (int c = 1; c <= columns_; ++c) {
+                n += CoverAt(r, c) == kFlag;
+            }
+        }
+        return n;
+    }
+
+    // The face box: (240·S + 345) \ 2 − 180 twips from the left, 225 from the top.
+    int FaceLeftTwips() const { return (240 * columns_ + 345) / 2 - 180; }
+
+    bool OnFace(QPointF at) const {
+        const float x = static_cast<float>(at.x() * 15);
+        const float y = static_cast<float>(at.y() * 15);
+        const int left = FaceLeftTwips();
+        return x >= left && x <= left + 360 && y >= 225 && y <= 225 + 360;
+    }
+
+    // The cell a position hits: the field starts at (180, 825) twips, and a cell reaches
+    // from just past one multiple of 240 to the next one, both measured in whole twips
+    // rounded to the nearest, ties to even. Nothing within 15 twips of the field's edge.
+    std::optional<Cell> CellHit(QPointF at) const {
+        const float x = static_cast<float>(at.x() * 15);
+        const float y = static_cast<float>(at.y() * 15);
+        if (x < 180 + 15 || x > 180 + 240 * columns_ - 15 || y < 825 + 15 ||
+            y > 825 + 240 * rows_ - 15) {
+            return std::nullopt;
+        }
+        auto index = [](float d) {
+            const long k = std::lrint(d);  // the default rounding: to nearest, ties to even
+            return static_cast<int>(k / 240 + (k % 240 > 0 ? 1 : 0));
+        };
+        return Cell{index(y - 825.0f), index(x - 180.0f)};
+    }
+
+    // A new field: its size from the parameters, its mines from the window.
+    void SyncNewGame() {
+        const field::Minefield& f = window_->Field();
+        columns_ = settings_.Params.SizeX;
+        rows_ = settings_.Params.SizeY;
+        mines_ = settings_.Params.KolMines;
+        const size_t cells = static_cast<size_t>((rows_ + 2) * (columns_ + 2));
+        cover_.assign(cells, kClosed);
+        mine_.assign(cells, 0);
+        for (int r = 1; r <= rows_; ++r) {
+            for (int c = 1; c <= columns_; ++c) {
+                mine_[static_cast<size_t>(r * (columns_ + 2) + c)] = f.Content()(r, c) == kMine;
+            }
+        }
+        for (int r = 0; r <= rows_ + 1; ++r) {
+            SetCover(r, 0, 0);
+            SetCover(r, columns_ + 1, 0);
+        }
+        for (int c = 0; c <= columns_ + 1; ++c) {
+            SetCover(0, c, 0);
+            SetCover(rows_ + 1, c, 0);
+        }
+        closedLeft_ = rows_ * columns_;
+        over_ = false;
+        won_ = false;
+        pressed_.reset();
+        syncPending_ = false;
+    }
 
     void NewGameExpected() {
         clockRunning_ = false;
         seconds_ = 0;
         hit_.reset();
+        syncPending_ = true;
         ++games_;
     }
 
-    void GameEnded(std::optional<Cell> opening) {
+    void CycleMarkModel(Cell cell) {
+        switch (CoverAt(cell)) {
+            case kClosed:
+                if (mines_ - Flags() >= 1) {
+                    SetCover(cell.row, cell.column, kFlag);
+                }
+                break;
+            case kFlag:
+                SetCover(cell.row, cell.column, kQuestion);
+                break;
+            case kQuestion:
+                SetCover(cell.row, cell.column, kClosed);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void OpenOne(int r, int c) {
+        SetCover(r, c, kOpened);
+        --closedLeft_;
+        if (closedLeft_ == mines_ && !won_) {
+            won_ = over_ = true;
+            for (int rr = 1; rr <= rows_; ++rr) {
+                for (int cc = 1; cc <= columns_; ++cc) {
+                    if (CoverAt(rr, cc) != kOpened) {
+                        SetCover(rr, cc, kFlag);
+                    }
+                }
+            }
+        }
+    }
+
+    // A release on a closed cell: a mine loses; otherwise the cell opens, and a cell
+    // without mined neighbours opens every closed cell next to any opened cell without
+    // mined neighbours, until there are no more. Marked cells are neither opened nor
+    // passed through.
+    void OpenCellModel(Cell cell) {
+        if (MineAt(cell)) {
+            over_ = true;
+            hit_ = cell;
+            return;
+        }
+        OpenOne(cell.row, cell.column);
+        if (Count(cell.row, cell.column) != 0) {
+            return;
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (int r = 1; r <= rows_; ++r) {
+                for (int c = 1; c <= columns_; ++c) {
+                    if (CoverAt(r, c) != kOpened || Count(r, c) != 0) {
+                        continue;
+                    }
+                    for (int rr = r - 1; rr <= r + 1; ++rr) {
+                        for (int cc = c - 1; cc <= c + 1; ++cc) {
+                            if (rr >= 1 && rr <= rows_ && cc >= 1 && cc <= columns_ &&
+                                CoverAt(rr, cc) == kClosed) {
+                                OpenOne(rr, cc);
+                                more = true;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Whether opening the cell wins the game, worked out on a copy of the model.
+    bool WouldWin(Cell cell) {
+        const std::vector<int16_t> cover = cover_;
+        const int closedLeft = closedLeft_;
+        const bool over = over_;
+        const bool won = won_;
+        const std::optional<Cell> hit = hit_;
+        OpenCellModel(cell);
+        const bool wins = won_;
+        cover_ = cover;
+        closedLeft_ = closedLeft;
+        over_ = over;
+        won_ = won;
+        hit_ = hit;
+        return wins;
+    }
+
+    void GameEnded() {
         clockRunning_ = false;
-        const auto& f = window_->Field();
-        if (f.ClosedLeft() == f.KolMines()) {
+        if (won_) {
             ++wins_;
         } else {
             ++losses_;
-            hit_ = opening;
-            if (!opening) {
-                Problem("the game was lost by a release that opened nothing");
-            }
         }
-        if (f.KolMines() == modSettings::MaxMines(f.SizeX(), f.SizeY()) &&
-            f.SizeX() * f.SizeY() > 64) {
+        if (mines_ == modSettings::MaxMines(columns_, rows_) && columns_ * rows_ > 64) {
             ++denseGames_;
         }
     }
@@ -615,7 +879,9 @@ protected:
     // ---- Checks ----
 
     void Log(std::string line) {
-        recent_.push_back("#" + std::to_string(events_) + " " + std::move(line));
+        std::ostringstream entry;
+        entry << '#' << events_ << ' ' << line;
+        recent_.push_back(entry.str());
         if (recent_.size() > 40) {
             recent_.pop_front();
         }
@@ -629,130 +895,112 @@ protected:
 
     void AfterEvent() {
         ++events_;
+        if (syncPending_) {
+            SyncNewGame();
+        }
         CheckAll(nullptr);
     }
 
     static std::string At(int row, int column) {
-        return "(" + std::to_string(row) + "," + std::to_string(column) + ")";
+        std::ostringstream text;
+        text << '(' << row << ',' << column << ')';
+        return text.str();
     }
 
     int TileShown(int row, int column) const {
         return sprite_probe::TileShown(window_->BackBuffer(), window_->CellSheet(), row, column);
     }
 
+    // The mine counter's first digit at (255, 240) twips, the clock's at (240·S − 480, 240).
     bool CounterShows(int index, int value) const {
-        const game::CounterDisplay& counter = window_->Counter(index);
-        return sprite_probe::CounterShows(window_->BackBuffer(), window_->DigitSheet(),
-                                          {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)},
-                                          value);
+        const QPoint at(index == 0 ? 255 / 15 : (240 * columns_ - 480) / 15, 240 / 15);
+        return sprite_probe::CounterShows(window_->BackBuffer(), window_->DigitSheet(), at, value);
     }
 
+    // The face image one pixel inside its box.
     bool FaceShows(int face) const {
-        return sprite_probe::FaceShown(window_->BackBuffer(), window_->FaceSheet(),
-                                       {twips::ToPixels(window_->FaceX() + 15),
-                                        twips::ToPixels(layout::kFaceY + 15)}) == face;
+        const QPoint at((FaceLeftTwips() + 15) / 15, (225 + 15) / 15);
+        return sprite_probe::FaceShown(window_->BackBuffer(), window_->FaceSheet(), at) == face;
     }
 
     void CheckAll(const char* where) {
         const field::Minefield& f = window_->Field();
         const modSettings::GameParams& params = settings_.Params;
-        const int R = f.SizeY();
-        const int S = f.SizeX();
+        const int R = rows_;
+        const int S = columns_;
 
-        if (f.SizeX() != params.SizeX || f.SizeY() != params.SizeY ||
-            f.KolMines() != params.KolMines) {
+        if (f.SizeX() != S || f.SizeY() != R || f.KolMines() != mines_ || params.SizeX != S ||
+            params.SizeY != R || params.KolMines != mines_) {
             Problem("the field is not of the current parameters");
+            Report(where);
+            return;
         }
-        if (S < 8 || S > 30 || R < 8 || R > 20 || f.KolMines() < 10 ||
-            f.KolMines() > modSettings::MaxMines(S, R) || params.Rang < 0 || params.Rang > 3) {
+        if (S < 8 || S > 30 || R < 8 || R > 20 || mines_ < 10 ||
+            mines_ > modSettings::MaxMines(S, R) || params.Rang < 0 || params.Rang > 3) {
             Problem("parameters out of range");
         }
-        const QSize clientSize(twips::ToPixels(layout::OuterFrameWidth(S)) + 1,
-                               twips::ToPixels(layout::OuterFrameHeight(R)) + 1);
+        // The outer frame is 16·S + 23 by 16·R + 66 pixels (151 × 194 for 8 × 8); its
+        // bevel's last line lies one pixel further.
+        const QSize clientSize(16 * S + 24, 16 * R + 67);
         if (client_->size() != clientSize || window_->BackBuffer().size() != clientSize) {
             Problem("the client area is not the size of the field's layout");
         }
 
-        int notOpened = 0;
-        int flags = 0;
-        int mines = 0;
         for (int r = 0; r <= R + 1; ++r) {
             for (int c = 0; c <= S + 1; ++c) {
                 const int16_t cover = f.Cover()(r, c);
-                const int16_t content = f.Content()(r, c);
-                if (r == 0 || c == 0 || r == R + 1 || c == S + 1) {
-                    if (cover != 0) {
-                        Problem("ring cell " + At(r, c) + " has cover " + std::to_string(cover));
-                    }
-                    if (content == kMine) {
-                        Problem("ring cell " + At(r, c) + " holds a mine");
-                    }
-                    continue;
+                if (cover != CoverAt(r, c)) {
+                    Problem("cell " + At(r, c) + " has cover " + std::to_string(cover) + ", " +
+                            std::to_string(CoverAt(r, c)) + " expected");
                 }
-                if (cover < kClosed || cover > kOpened) {
-                    Problem("cell " + At(r, c) + " has cover " + std::to_string(cover));
-                }
-                notOpened += cover != kOpened;
-                flags += cover == kFlag;
-                mines += content == kMine;
-                if (cover == kOpened && content == kMine) {
-                    Problem("opened cell " + At(r, c) + " holds a mine");
+                if ((f.Content()(r, c) == kMine) != MineAt(r, c)) {
+                    Problem("cell " + At(r, c) + " changed its mine");
                 }
             }
         }
-        if (notOpened != f.ClosedLeft()) {
-            Problem("ClosedLeft " + std::to_string(f.ClosedLeft()) + " but " +
-                    std::to_string(notOpened) + " cells are not opened");
+        if (f.ClosedLeft() != closedLeft_) {
+            Problem("ClosedLeft " + std::to_string(f.ClosedLeft()) + ", " +
+                    std::to_string(closedLeft_) + " expected");
         }
-        if (mines != f.KolMines()) {
-            Problem(std::to_string(mines) + " mines on a field of " + std::to_string(f.KolMines()));
+        if (f.GameOver() != over_) {
+            Problem(std::string("the game is ") + (f.GameOver() ? "over" : "not over"));
         }
 
-        const bool won = f.GameOver() && f.ClosedLeft() == f.KolMines();
-        const bool lost = f.GameOver() && !won;
-        const int minesLeft = f.KolMines() - flags;
-        if (window_->Counter(0).Value != minesLeft || !CounterShows(0, minesLeft)) {
-            Problem("the mine counter holds " + std::to_string(window_->Counter(0).Value) + ", " +
-                    std::to_string(minesLeft) + " expected (" + std::to_string(flags) + " flags)");
+        const bool lost = over_ && !won_;
+        const int minesLeft = won_ ? 0 : mines_ - Flags();
+        if (!CounterShows(0, minesLeft)) {
+            Problem("the mine counter does not show " + std::to_string(minesLeft));
         }
-        const int seconds = window_->Counter(1).Value;
-        if (seconds < 0 || seconds > 999 || seconds != seconds_ || !CounterShows(1, seconds_)) {
-            Problem("the clock holds " + std::to_string(seconds) + ", " + std::to_string(seconds_) +
-                    " expected");
+        if (!CounterShows(1, seconds_)) {
+            Problem("the clock does not show " + std::to_string(seconds_));
         }
         if (clock_.Enabled() != clockRunning_) {
             Problem(std::string("the clock is ") + (clock_.Enabled() ? "running" : "stopped"));
         }
         // The face follows only the left button; with it up the face shows the game's state.
         if (!(held_ & Qt::LeftButton)) {
-            const int face = won ? field::kFaceWon : lost ? field::kFaceLost : field::kFaceNormal;
-            if (window_->FaceState() != face || !FaceShows(face)) {
-                Problem("the face is " + std::to_string(window_->FaceState()) + ", " +
-                        std::to_string(face) + " expected");
+            const int face = won_ ? field::kFaceWon : lost ? field::kFaceLost : field::kFaceNormal;
+            if (!FaceShows(face)) {
+                Problem("the face does not show " + std::to_string(face));
             }
         }
 
         const bool leftHeld = (held_ & Qt::LeftButton) != 0;
         for (int r = 1; r <= R; ++r) {
             for (int c = 1; c <= S; ++c) {
-                const int16_t cover = f.Cover()(r, c);
-                const int16_t content = f.Content()(r, c);
+                const int16_t cover = CoverAt(r, c);
+                const bool mine = MineAt(r, c);
                 int expected = cover == kFlag       ? field::kTileFlag
                                : cover == kQuestion ? field::kTileQuestion
                                                     : field::kTileClosed;
                 if (cover == kOpened) {
-                    expected = field::OpenedTile(content);
-                } else if (won) {
-                    expected = field::kTileFlag;
-                    if (cover != kFlag) {
-                        Problem("cell " + At(r, c) + " is not flagged after the win");
-                    }
+                    expected = 15 - Count(r, c);
                 } else if (lost) {
                     if (hit_ && *hit_ == Cell{r, c}) {
                         expected = field::kTileMineHit;
-                    } else if (content == kMine && cover != kFlag) {
+                    } else if (mine && cover != kFlag) {
                         expected = field::kTileMine;
-                    } else if (content != kMine && cover == kFlag) {
+                    } else if (!mine && cover == kFlag) {
                         expected = field::kTileWrongFlag;
                     }
                 }
@@ -761,13 +1009,13 @@ protected:
                     continue;
                 }
                 // The cell under a held left button may show the pressed look.
-                const bool pressedLook = !f.GameOver() && leftHeld && cover == kClosed &&
-                                         r == window_->PressedRow() && c == window_->PressedCol() &&
+                const bool pressedLook = !over_ && leftHeld && cover == kClosed && pressed_ &&
+                                         *pressed_ == Cell{r, c} &&
                                          TileShown(r, c) == field::kTileOpenedEmpty;
                 if (!pressedLook) {
                     Problem("cell " + At(r, c) + " shows tile " + std::to_string(TileShown(r, c)) +
                             ", tile " + std::to_string(expected) + " expected (cover " +
-                            std::to_string(cover) + ", content " + std::to_string(content) + ")");
+                            std::to_string(cover) + (mine ? ", a mine)" : ", no mine)"));
                 }
             }
         }
@@ -830,6 +1078,20 @@ protected:
     bool clockRunning_ = false;
     int seconds_ = 0;
     std::optional<Cell> hit_;
+    int columns_ = 0, rows_ = 0, mines_ = 0;
+    std::vector<int16_t> cover_;  // with the ring, row by row
+    std::vector<char> mine_;
+    int closedLeft_ = 0;
+    bool over_ = false;
+    bool won_ = false;
+    bool syncPending_ = false;
+    std::optional<Cell> pressed_;  // the cell that may show the pressed look
+    // The best times the rules call for, and the record flow of the current release.
+    std::array<modSettings::WinnerRecord, 3> table_;
+    bool recordExpected_ = false;
+    QString typedName_;
+    QStringList seenDialogs_;
+    int records_ = 0, equalTimes_ = 0, presetWins_ = 0;
 
     uint64_t events_ = 0;
     uint64_t steps_ = 0;
