@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +21,11 @@
 namespace modSettings {
 namespace {
 
-// A save in progress takes milliseconds; a lock older than this was left by a process
-// that died (its PID possibly taken by another copy since), and is broken.
-constexpr int kStaleLockMs = 1000;
+// A save in progress takes milliseconds; a copy that holds the lock longer is stopped, and
+// the save goes ahead without it.
 constexpr int kLockWaitMs = 2000;
 // Leftovers of this age are stale even when their PID names a live process.
-constexpr qint64 kStaleLeftoverMs = 10 * 60 * 1000;
+constexpr time_t kStaleLeftoverSeconds = 10 * 60;
 
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -278,32 +277,42 @@ bool Alive(pid_t pid) {
 // and "<file>.check-PID-n" (full copies of the store), and "<file>.lock" with what the
 // lock itself makes, once the process that made them is gone or they are long stale.
 void RemoveLeftovers(const QString& file) {
+    // Plain names and times: a close must not pay for wildcards or time zones.
     const QFileInfo info(file);
     const QString prefix = info.fileName() + u'.';
     QDir folder = info.absoluteDir();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const time_t now = time(nullptr);
     const QStringList names =
-        folder.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString& name : names) {
+        if (!name.startsWith(prefix)) {
+            continue;
+        }
         const QString rest = name.mid(prefix.size());
         const QString path = folder.filePath(name);
-        qint64 pid = 0;
         if (rest == QLatin1String("lock") || rest.startsWith(QLatin1String("lock."))) {
-            QFile lock(path);
-            if (lock.open(QFile::ReadOnly)) {
-                pid = lock.readLine().trimmed().toLongLong();
+            // Nobody holds it: its holder is gone (this process holds its own lock through
+            // another open file, so the probe fails on that).
+            const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                QFile::remove(path);
             }
-        } else if (rest.startsWith(QLatin1String("new-")) ||
-                   rest.startsWith(QLatin1String("check-"))) {
-            pid = rest.section(u'-', 1, 1).toLongLong();
-        } else {
+            if (fd >= 0) {
+                close(fd);
+            }
+            continue;
+        }
+        if (!rest.startsWith(QLatin1String("new-")) && !rest.startsWith(QLatin1String("check-"))) {
             continue;  // not of this store's making
         }
+        const qint64 pid = rest.section(u'-', 1, 1).toLongLong();
         if (pid == QCoreApplication::applicationPid()) {
             continue;
         }
-        const qint64 age = QFileInfo(path).lastModified().msecsTo(now);
-        if (!Alive(static_cast<pid_t>(pid)) || age > kStaleLeftoverMs) {
+        struct stat st {};
+        const bool old = stat(QFile::encodeName(path).constData(), &st) == 0 &&
+                         now - st.st_mtime > kStaleLeftoverSeconds;
+        if (!Alive(static_cast<pid_t>(pid)) || old) {
             QFile::remove(path);
         }
     }
@@ -318,17 +327,55 @@ QString FreshSiblingName(const QString& path) {
         .arg(++serial);
 }
 
-// Makes the file's data lasting before it is renamed over the store: a crash after the
-// rename must not leave an empty store.
-void SyncToDisk(const QString& path, int flags) {
-    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd >= 0) {
-        fsync(fd);
+}  // namespace
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+bool FileLock::Take(const QString& path, int waitMs) {
+    Release();
+    const QByteArray name = QFile::encodeName(path);
+    for (int waited = 0;; waited += 5) {
+        const int fd = open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return false;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The last holder removes the file as it unlocks: the lock counts only if the
+            // name still leads to the file locked.
+            struct stat locked {};
+            struct stat named {};
+            if (fstat(fd, &locked) == 0 && stat(name.constData(), &named) == 0 &&
+                locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+                fd_ = fd;
+                path_ = name;
+                return true;
+            }
+        }
         close(fd);
+        if (waited >= waitMs) {
+            return false;
+        }
+        usleep(5000);
     }
 }
 
-}  // namespace
+void FileLock::Release() {
+    if (fd_ >= 0) {
+        unlink(path_.constData());
+        close(fd_);
+        fd_ = -1;
+    }
+}
 
 QSettingsStore::QSettingsStore(const QString& applicationName)
     : QSettingsStore(FileFor(applicationName), Kind::File) {}
@@ -426,13 +473,11 @@ bool QSettingsStore::Reload(bool exclusive) {
         return false;
     }
     target_ = FollowLinks(path_);
-    if (exclusive && !lock_) {
+    if (exclusive && !lock_.Held()) {
         QDir().mkpath(QFileInfo(target_).absolutePath());
-        lock_ = std::make_unique<QLockFile>(target_ + QStringLiteral(".lock"));
-        lock_->setStaleLockTime(kStaleLockMs);
-        if (!lock_->tryLock(kLockWaitMs)) {
-            lock_.reset();  // save all the same: losing the game's values would be worse
-        }
+        // Without the lock the save goes ahead all the same: losing the game's values
+        // would be worse.
+        lock_.Take(target_ + QStringLiteral(".lock"), kLockWaitMs);
     }
     written_.clear();
     QString problem;
@@ -456,7 +501,7 @@ bool QSettingsStore::NothingToWrite() const {
 }
 
 void QSettingsStore::Unlock() {
-    lock_.reset();  // unlocks and removes the lock file
+    lock_.Release();
 }
 
 bool QSettingsStore::Flush() {
@@ -523,11 +568,11 @@ bool QSettingsStore::Flush() {
         }
         chmod(freshName.constData(), stat_.st_mode & 07777);
     }
-    SyncToDisk(fresh, 0);
+    // QSettings' own save has synced the data to disk before the file got its name, so a
+    // crash after the rename leaves the new store whole, not empty.
     if (rename(freshName.constData(), target.constData()) != 0) {
         return fail();
     }
-    SyncToDisk(folder, O_DIRECTORY);
     stored_ = content;
     asWritten_.clear();
     written_.clear();

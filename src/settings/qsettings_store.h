@@ -4,17 +4,36 @@
 
 #include <sys/stat.h>
 
-#include <QLockFile>
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "settings/modSettings.h"
 
 namespace modSettings {
+
+// flock() on a file beside the store, held while one copy of the program saves. The lock
+// ends with its process, so one left by a killed copy never holds up the next.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    ~FileLock() { Release(); }
+
+    // Waits at most waitMs; false when the lock could not be had.
+    bool Take(const QString& path, int waitMs);
+    // Removes the file and unlocks.
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    QByteArray path_;
+};
 
 // Reads come from the file as it was when the store was opened or last reloaded; writes
 // are held until Flush, which replaces the file in one step or not at all.
@@ -78,7 +97,7 @@ private:
     QMap<QString, QString> asWritten_;  // hand-written values that QSettings splits at commas
     bool clean_ = true;                 // the file read without complaint
     QMap<QString, QVariant> written_;
-    std::unique_ptr<QLockFile> lock_;
+    FileLock lock_;
 };
 
 }  // namespace modSettings
