@@ -147,6 +147,8 @@ metainfo)
     read -r w h < <(identify -format '%w %h\n' "$source_dir/$image")
     [ "$w" -ge 620 ] || fail "$image is $w pixels wide, less than 620"
     [ $((w * 9)) -eq $((h * 16)) ] || fail "$image is $w x $h, not 16:9"
+    grep -qF "<image type=\"source\" width=\"$w\" height=\"$h\">" "$metainfo" ||
+        fail "$metainfo_rel gives another size for $image, which is $w x $h"
     ;;
 
 *)
