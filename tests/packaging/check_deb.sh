@@ -11,17 +11,7 @@ set -eu
 mode=$1
 shift
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-need() {
-    if ! command -v "$1" >/dev/null; then
-        echo "SKIP: $1 is not installed (Debian package $2)" >&2
-        exit 77
-    fi
-}
+source "$(dirname "$0")/check_lib.sh"
 
 the_deb() {
     local debs=("$1"/minevka_*.deb)

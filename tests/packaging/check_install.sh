@@ -18,17 +18,7 @@ metainfo_rel=share/metainfo/$app_id.metainfo.xml
 icon_sizes=${MINEVKA_ICON_SIZES:-}
 svg_rel=share/icons/hicolor/scalable/apps/$app_id.svg
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-need() {
-    if ! command -v "$1" >/dev/null; then
-        echo "SKIP: $1 is not installed (Debian package $2)" >&2
-        exit 77
-    fi
-}
+source "$(dirname "$0")/check_lib.sh"
 
 # The value of KEY in the [Desktop Entry] group.
 desktop_key() {
