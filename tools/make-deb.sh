@@ -3,7 +3,8 @@
 # Builds the Debian package from a copy of the source tree, the way the distribution builds
 # its own games (dpkg-buildpackage with the debian/ folder, hence its hardening flags and
 # stripping), and leaves it in the build folder.
-#   tools/make-deb.sh SOURCE_DIR BUILD_DIR   writes BUILD_DIR/minevka_VERSION_ARCH.deb
+#   tools/make-deb.sh SOURCE_DIR BUILD_DIR   writes BUILD_DIR/minevka_VERSION_ARCH.deb; the
+#                                            source package and .changes stay in BUILD_DIR/deb
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -19,10 +20,18 @@ version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 work=$build_dir/deb
 rm -rf "$work"
 mkdir -p "$work/minevka-$version"
-tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./.cache' --exclude='./obj-*' \
-    --exclude='./debian/minevka' -cf - . | tar -C "$work/minevka-$version" -xf -
+# From a git checkout, what git would commit (tracked files and new ones it does not ignore).
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+        xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+        tar --null -T - -cf -) | tar -C "$work/minevka-$version" -xf -
+else
+    tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./.cache' -cf - . |
+        tar -C "$work/minevka-$version" -xf -
+fi
 
-(cd "$work/minevka-$version" && dpkg-buildpackage --build=binary --no-sign --jobs-try=auto) \
+# The source package too, so that lintian can judge both.
+(cd "$work/minevka-$version" && dpkg-buildpackage --build=full --no-sign --jobs-try=auto) \
     >"$work/build.log" 2>&1 || {
     tail -n 40 "$work/build.log" >&2
     echo "dpkg-buildpackage failed; the whole log is $work/build.log" >&2

@@ -3,6 +3,7 @@
 # Checks the Debian package the way a distribution's reviewer and a player would meet it.
 #   check_deb.sh build SOURCE_DIR BUILD_DIR   makes BUILD_DIR/minevka_*.deb
 #   check_deb.sh lintian BUILD_DIR            lintian, pedantic and informational, says nothing
+#                                             about the source package and the .deb
 #   check_deb.sh install BUILD_DIR ROOT       installs it with dpkg into a throw-away root
 #   check_deb.sh remove ROOT                  removes it again; nothing of it may stay
 # Exits 77 (skipped) when a tool is not installed.
@@ -30,15 +31,19 @@ build)
 lintian)
     need lintian lintian
     deb=$(the_deb "$1")
+    # The .changes names the source package, the .deb and its debug symbols: all are judged.
+    changes=("$1"/deb/minevka_*.changes)
+    [ -f "${changes[0]}" ] || fail "no .changes in $1/deb"
+    grep -qF " $(basename "$deb")" "${changes[0]}" || fail "${changes[0]} does not list $deb"
     # As root lintian adds a line of its own about running as root; that is about this
     # machine, not the package.
-    out=$(lintian --pedantic --display-info --display-experimental "$deb" 2>&1 |
+    out=$(lintian --pedantic --display-info --display-experimental "${changes[0]}" 2>&1 |
         grep -vFx 'running with root privileges is not recommended!' || true)
     if [ -n "$out" ]; then
         echo "$out"
-        fail "lintian has something to say about $(basename "$deb")"
+        fail "lintian has something to say about $(basename "${changes[0]}")"
     fi
-    echo "OK: lintian says nothing about $(basename "$deb")"
+    echo "OK: lintian says nothing about $(sed -n '/^Files:/,$s/^ .* //p' "${changes[0]}" | tr '\n' ' ')"
     ;;
 
 install)
