@@ -64,14 +64,16 @@ QIcon WindowIcon() {
 
 }  // namespace
 
-int main([[maybe_unused]] int argc, char** argv) {
+int main(int argc, char** argv) {
     // Whole scale factors keep the pixel art sharp: 1.25 would give uneven pixel runs.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // The program takes no options: Qt would otherwise act on its own (-qwindowtitle, -reverse,
     // -stylesheet FILE, -platform, ...). The platform comes from the environment alone.
+    // (A program started with no argv[0] at all still gets a name.)
+    static char fallbackName[] = "minevka";
     int toolkitArgc = 1;
-    char* toolkitArgv[] = {argv[0], nullptr};
+    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     previousHandler = qInstallMessageHandler(HoldStartMessage);
     QApplication app(toolkitArgc, toolkitArgv);
     ReleaseStartMessages();
