@@ -116,15 +116,21 @@ def stack(tiles):
 CELL = 16
 
 
-def closed_look():
-    t = Canvas(CELL, CELL, "g")
-    t.hline(0, 14, 0, "w")
-    t.vline(0, 0, 14, "w")
-    t.vline(14, 1, 14, "d")
-    t.hline(1, 14, 14, "d")
-    t.vline(15, 0, 15, "k")
-    t.hline(0, 15, 15, "k")
+def raised_square(n):
+    """Light grey, lit from the upper left: white top row and left column, a dark grey line
+    inside the right and bottom edges, black right column and bottom row."""
+    t = Canvas(n, n, "g")
+    t.hline(0, n - 2, 0, "w")
+    t.vline(0, 0, n - 2, "w")
+    t.vline(n - 2, 1, n - 2, "d")
+    t.hline(1, n - 2, n - 2, "d")
+    t.vline(n - 1, 0, n - 1, "k")
+    t.hline(0, n - 1, n - 1, "k")
     return t
+
+
+def closed_look():
+    return raised_square(CELL)
 
 
 def dotted_edges(t):
@@ -399,14 +405,7 @@ FS = 24
 
 
 def raised_button():
-    t = Canvas(FS, FS, "g")
-    t.hline(0, 22, 0, "w")
-    t.vline(0, 0, 22, "w")
-    t.vline(22, 1, 22, "d")
-    t.hline(1, 22, 22, "d")
-    t.vline(23, 0, 23, "k")
-    t.hline(0, 23, 23, "k")
-    return t
+    return raised_square(FS)
 
 
 def pressed_button():
