@@ -30,9 +30,7 @@ e2e_wait_game_exit
 grep -q "X11 connection broke" "$E2E_TMP/game.log" ||
     e2e_fail "the game ended otherwise than by the lost display"
 
-actual=$(awk '/^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
-              /=/ { print section "/" $0 }' "$store" | LC_ALL=C sort)
-expected=$(LC_ALL=C sort <<'KEYS'
+e2e_expect_store "after the display went" <<'KEYS'
 Settings/SizeX=" 16"
 Settings/SizeY=" 16"
 Settings/KolMines=" 40"
@@ -44,11 +42,4 @@ Records/Time0=" 50"
 Records/Time1=" 999"
 Records/Time2=" 999"
 KEYS
-)
-if [ "$actual" != "$expected" ]; then
-    diff <(echo "$expected") <(echo "$actual") >&2 || true
-    e2e_fail "the store does not hold the amateur rank"
-fi
-left=$(ls -A "$(dirname "$store")")
-[ "$left" = minevka.conf ] || e2e_fail "left beside the store: $left"
 e2e_log "passed"

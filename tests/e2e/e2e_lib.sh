@@ -290,3 +290,24 @@ e2e_wait_game_exit() {
 e2e_store_file() {
     echo "$E2E_TMP/home/.config/minevka/minevka.conf"
 }
+
+# Every key of the store, as Section/Key=value, sorted.
+e2e_stored_keys() {
+    awk '/^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
+         /=/ { print section "/" $0 }' "$(e2e_store_file)" | LC_ALL=C sort
+}
+
+# The store holds exactly the keys given on stdin (Section/Key=value, any order), and
+# nothing but the store is left in its folder. The argument says when, for the failure.
+e2e_expect_store() {
+    local when=$1 expected actual left
+    expected=$(LC_ALL=C sort)
+    [ -f "$(e2e_store_file)" ] || e2e_fail "$when, there is no store at $(e2e_store_file)"
+    actual=$(e2e_stored_keys)
+    if [ "$actual" != "$expected" ]; then
+        diff <(echo "$expected") <(echo "$actual") >&2 || true
+        e2e_fail "$when, the store holds other values"
+    fi
+    left=$(ls -A "$(dirname "$(e2e_store_file)")")
+    [ "$left" = minevka.conf ] || e2e_fail "$when, left beside the store: $left"
+}

@@ -15,12 +15,8 @@ e2e_until "the Игра menu open" menu_open
 e2e_key Cyrillic_yeru
 e2e_wait_game_exit
 [ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "the game ended with status $E2E_GAME_STATUS"
-[ -f "$store" ] || e2e_fail "no store at $store"
 
-# Every key of the store, as Section/Key=value.
-actual=$(awk '/^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
-              /=/ { print section "/" $0 }' "$store" | LC_ALL=C sort)
-expected=$(LC_ALL=C sort <<'KEYS'
+e2e_expect_store "after Выход" <<'KEYS'
 Settings/SizeX=" 8"
 Settings/SizeY=" 8"
 Settings/KolMines=" 10"
@@ -32,9 +28,4 @@ Records/Time0=" 999"
 Records/Time1=" 999"
 Records/Time2=" 999"
 KEYS
-)
-if [ "$actual" != "$expected" ]; then
-    diff <(echo "$expected") <(echo "$actual") >&2 || true
-    e2e_fail "the store holds other values"
-fi
 e2e_log "passed"

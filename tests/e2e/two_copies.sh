@@ -35,20 +35,6 @@ menu_item() {
     e2e_key "$key"
 }
 
-stored() {
-    awk '/^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
-         /=/ { print section "/" $0 }' "$store" | LC_ALL=C sort
-}
-
-expect_stored() {
-    local when=$1 expected
-    expected=$(LC_ALL=C sort)
-    if [ "$(stored)" != "$expected" ]; then
-        diff <(echo "$expected") <(stored) >&2 || true
-        e2e_fail "$when, the store holds other values"
-    fi
-}
-
 e2e_start_game
 a_pid=$E2E_GAME_PID
 a_win=$E2E_WIN
@@ -83,7 +69,7 @@ kill -TERM "$a_pid"
 E2E_GAME_PID=$a_pid
 e2e_wait_game_exit
 [ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "copy A ended with status $E2E_GAME_STATUS"
-expect_stored "after copy A" <<'KEYS'
+e2e_expect_store "after copy A" <<'KEYS'
 Settings/SizeX=" 8"
 Settings/SizeY=" 8"
 Settings/KolMines=" 10"
@@ -100,7 +86,7 @@ kill -TERM "$b_pid"
 E2E_GAME_PID=$b_pid
 e2e_wait_game_exit
 [ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "copy B ended with status $E2E_GAME_STATUS"
-expect_stored "after copy B" <<'KEYS'
+e2e_expect_store "after copy B" <<'KEYS'
 Settings/SizeX=" 30"
 Settings/SizeY=" 16"
 Settings/KolMines=" 99"
@@ -112,6 +98,4 @@ Records/Time0=" 999"
 Records/Time1=" 999"
 Records/Time2=" 999"
 KEYS
-left=$(ls -A "$(dirname "$store")")
-[ "$left" = minevka.conf ] || e2e_fail "left beside the store: $left"
 e2e_log "passed"
