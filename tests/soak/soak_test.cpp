@@ -146,8 +146,8 @@ protected:
             EXPECT_GT(losses_, 0) << "seed " << seed_;
             EXPECT_GT(denseGames_, 0) << "seed " << seed_;
             EXPECT_GT(clockAt999_, 0) << "seed " << seed_;
-            // The first win at a preset rank is always a record.
-            EXPECT_EQ(records_ > 0, presetWins_ > 0) << "seed " << seed_;
+            // The first win at a preset rank in less than 999 seconds is always a record.
+            EXPECT_EQ(records_ > 0, beatableWins_ > 0) << "seed " << seed_;
         }
     }
 
@@ -437,14 +437,16 @@ protected:
             }
         }
         // A win coming at a preset rank: mostly the table is set so that this time just
-        // beats it, just equals it or just misses it; the first such win beats it, the
-        // second equals it.
+        // beats it, just equals it or just misses it; the first such win under 999
+        // seconds beats it, the second equals it.
         const int rang = settings_.Params.Rang;
         recordExpected_ = false;
         if (opening && WouldWin(*opening) && rang <= 2) {
             WinnerRecord& best = table_[static_cast<size_t>(rang)];
-            if (++presetWins_ <= 2 || Chance(0.8)) {
-                const int pick = presetWins_ == 1 ? 0 : presetWins_ == 2 ? 6 : Int(0, 9);
+            ++presetWins_;
+            // A time of 999 never becomes a record, whatever the table.
+            if (seconds_ < 999 && (++beatableWins_ <= 2 || Chance(0.8))) {
+                const int pick = beatableWins_ == 1 ? 0 : beatableWins_ == 2 ? 6 : Int(0, 9);
                 const int time = seconds_ + (pick < 6 ? 1 : pick < 8 ? 0 : -1);
                 best.Time = static_cast<int16_t>(std::clamp(time, 0, 999));
                 settings_.Records[static_cast<size_t>(rang)].Time = best.Time;
@@ -1091,7 +1093,7 @@ protected:
     bool recordExpected_ = false;
     QString typedName_;
     QStringList seenDialogs_;
-    int records_ = 0, equalTimes_ = 0, presetWins_ = 0;
+    int records_ = 0, equalTimes_ = 0, presetWins_ = 0, beatableWins_ = 0;
 
     uint64_t events_ = 0;
     uint64_t steps_ = 0;
