@@ -64,8 +64,4 @@ double WindowHeight(int R, std::string_view menuBarValue);
 inline constexpr int kNonClientWidth = 105;
 inline constexpr int kNonClientHeight = 405;
 
-// The registry keeps the menu bar height as minus 15 twips per pixel.
-inline constexpr std::string_view kMetricsKey = "Control Panel\\Desktop\\WindowMetrics";
-inline constexpr std::string_view kMenuHeightValue = "MenuHeight";
-
 }  // namespace layout

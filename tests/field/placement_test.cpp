@@ -44,11 +44,11 @@ double Pick(int k, int pool) {
 
 struct Placed {
     fixture::RecordingView view;
-    field::Minefield field{view};
+    field::Minefield field{view, view};
 };
 
 void Place(Placed& p, int sizeX, int sizeY, int mines, ScriptedRandom& random) {
-    modSettings::GameParams params;
+    params::GameParams params;
     params.SizeX = static_cast<int16_t>(sizeX);
     params.SizeY = static_cast<int16_t>(sizeY);
     params.KolMines = static_cast<int16_t>(mines);

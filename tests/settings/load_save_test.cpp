@@ -13,7 +13,7 @@
 
 namespace {
 
-using modSettings::GameParams;
+using params::GameParams;
 using modSettings::QSettingsStore;
 using modSettings::Settings;
 using settings_test::StoredText;

@@ -34,17 +34,23 @@
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/layout.h"
-#include "game/twips.h"
+#include "desktop/twips.h"
 #include "support/game_window.h"
 #include "support/sprite_probe.h"
 
 namespace {
 
-using field::kClosed;
-using field::kFlag;
 using field::kMine;
-using field::kOpened;
-using field::kQuestion;
+
+// The codes as the checks below count with them.
+template <typename Code>
+constexpr int16_t Number(Code code) {
+    return static_cast<int16_t>(code);
+}
+constexpr int16_t kClosed = Number(field::CoverState::Closed);
+constexpr int16_t kFlag = Number(field::CoverState::Flag);
+constexpr int16_t kQuestion = Number(field::CoverState::Question);
+constexpr int16_t kOpened = Number(field::CoverState::Opened);
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
     bool ok = false;
@@ -263,7 +269,7 @@ protected:
         std::vector<Cell> cells;
         for (int r = 1; r <= f.SizeY(); ++r) {
             for (int c = 1; c <= f.SizeX(); ++c) {
-                if (f.Cover()(r, c) == kClosed && (f.Content()(r, c) == kMine) == mined) {
+                if (Number(f.Cover()(r, c)) == kClosed && (f.Content()(r, c) == kMine) == mined) {
                     cells.push_back({r, c});
                 }
             }
@@ -275,7 +281,7 @@ protected:
     }
 
     QPointF FacePoint() {
-        const int x = twips::ToPixels(window_->FaceX());
+        const int x = twips::ToPixels(window_->Picture().FaceX());
         const int y = twips::ToPixels(layout::kFaceY);
         // The hit box and one pixel around it.
         return QPointF(x + Int(-1, 25), y + Int(-1, 25));
@@ -427,7 +433,7 @@ protected:
                     seconds_ = 1;
                 }
                 const auto [row, column] = window_->PointToCell(x, y);
-                if (window_->Field().Cover()(row, column) == kClosed) {
+                if (Number(window_->Field().Cover()(row, column)) == kClosed) {
                     opening = Cell{row, column};
                 }
             }
@@ -481,7 +487,7 @@ protected:
     // A custom size set as the size dialog would, then a new game. The densest fields
     // come often: every cell but a few is a mine.
     void CustomFieldDirect() {
-        modSettings::GameParams& params = settings_.Params;
+        params::GameParams& params = settings_.Params;
         params.SizeX = static_cast<int16_t>(Int(8, 30));
         params.SizeY = static_cast<int16_t>(Int(8, 20));
         const int most = modSettings::MaxMines(params.SizeX, params.SizeY);
@@ -514,7 +520,7 @@ protected:
             plan.mines = QString::fromLatin1(odd[static_cast<size_t>(Int(0, 4))]);
         }
         plan.how = Chance(0.8) ? 0 : Int(1, 2);
-        const modSettings::GameParams before = settings_.Params;
+        const params::GameParams before = settings_.Params;
         Log("menu: custom rank through the dialog, " + plan.rows.toStdString() + " rows " +
             plan.columns.toStdString() + " columns " + plan.mines.toStdString() + " mines, " +
             (plan.how == 0   ? "Enter"
@@ -533,7 +539,7 @@ protected:
         if (!QTest::qWaitForWindowActive(window_.get())) {
             Problem("the main window is not active again after the size dialog");
         }
-        const modSettings::GameParams& after = settings_.Params;
+        const params::GameParams& after = settings_.Params;
         if (after.Rang != 3) {
             Problem("the custom rank is not selected after the dialog");
         }
@@ -637,25 +643,25 @@ protected:
     }
 
     int TileShown(int row, int column) const {
-        return sprite_probe::TileShown(window_->BackBuffer(), window_->CellSheet(), row, column);
+        return sprite_probe::TileShown(window_->Picture().BackBuffer(), window_->Picture().CellSheet(), row, column);
     }
 
     bool CounterShows(int index, int value) const {
-        const game::CounterDisplay& counter = window_->Counter(index);
-        return sprite_probe::CounterShows(window_->BackBuffer(), window_->DigitSheet(),
+        const game::CounterDisplay& counter = window_->Picture().Counter(static_cast<field::CounterIndex>(index));
+        return sprite_probe::CounterShows(window_->Picture().BackBuffer(), window_->Picture().DigitSheet(),
                                           {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)},
                                           value);
     }
 
     bool FaceShows(int face) const {
-        return sprite_probe::FaceShown(window_->BackBuffer(), window_->FaceSheet(),
-                                       {twips::ToPixels(window_->FaceX() + 15),
+        return sprite_probe::FaceShown(window_->Picture().BackBuffer(), window_->Picture().FaceSheet(),
+                                       {twips::ToPixels(window_->Picture().FaceX() + 15),
                                         twips::ToPixels(layout::kFaceY + 15)}) == face;
     }
 
     void CheckAll(const char* where) {
         const field::Minefield& f = window_->Field();
-        const modSettings::GameParams& params = settings_.Params;
+        const params::GameParams& params = settings_.Params;
         const int R = f.SizeY();
         const int S = f.SizeX();
 
@@ -669,7 +675,7 @@ protected:
         }
         const QSize clientSize(twips::ToPixels(layout::OuterFrameWidth(S)) + 1,
                                twips::ToPixels(layout::OuterFrameHeight(R)) + 1);
-        if (client_->size() != clientSize || window_->BackBuffer().size() != clientSize) {
+        if (client_->size() != clientSize || window_->Picture().BackBuffer().size() != clientSize) {
             Problem("the client area is not the size of the field's layout");
         }
 
@@ -678,7 +684,7 @@ protected:
         int mines = 0;
         for (int r = 0; r <= R + 1; ++r) {
             for (int c = 0; c <= S + 1; ++c) {
-                const int16_t cover = f.Cover()(r, c);
+                const int16_t cover = Number(f.Cover()(r, c));
                 const int16_t content = f.Content()(r, c);
                 if (r == 0 || c == 0 || r == R + 1 || c == S + 1) {
                     if (cover != 0) {
@@ -711,11 +717,11 @@ protected:
         const bool won = f.GameOver() && f.ClosedLeft() == f.KolMines();
         const bool lost = f.GameOver() && !won;
         const int minesLeft = f.KolMines() - flags;
-        if (window_->Counter(0).Value != minesLeft || !CounterShows(0, minesLeft)) {
-            Problem("the mine counter holds " + std::to_string(window_->Counter(0).Value) + ", " +
+        if (window_->Picture().Counter(field::CounterIndex::Mines).Value != minesLeft || !CounterShows(0, minesLeft)) {
+            Problem("the mine counter holds " + std::to_string(window_->Picture().Counter(field::CounterIndex::Mines).Value) + ", " +
                     std::to_string(minesLeft) + " expected (" + std::to_string(flags) + " flags)");
         }
-        const int seconds = window_->Counter(1).Value;
+        const int seconds = window_->Picture().Counter(field::CounterIndex::Clock).Value;
         if (seconds < 0 || seconds > 999 || seconds != seconds_ || !CounterShows(1, seconds_)) {
             Problem("the clock holds " + std::to_string(seconds) + ", " + std::to_string(seconds_) +
                     " expected");
@@ -725,9 +731,9 @@ protected:
         }
         // The face follows only the left button; with it up the face shows the game's state.
         if (!(held_ & Qt::LeftButton)) {
-            const int face = won ? field::kFaceWon : lost ? field::kFaceLost : field::kFaceNormal;
-            if (window_->FaceState() != face || !FaceShows(face)) {
-                Problem("the face is " + std::to_string(window_->FaceState()) + ", " +
+            const int face = won ? Number(field::Face::Won) : lost ? Number(field::Face::Lost) : Number(field::Face::Normal);
+            if (Number(window_->Picture().FaceState()) != face || !FaceShows(face)) {
+                Problem("the face is " + std::to_string(Number(window_->Picture().FaceState())) + ", " +
                         std::to_string(face) + " expected");
             }
         }
@@ -735,35 +741,35 @@ protected:
         const bool leftHeld = (held_ & Qt::LeftButton) != 0;
         for (int r = 1; r <= R; ++r) {
             for (int c = 1; c <= S; ++c) {
-                const int16_t cover = f.Cover()(r, c);
+                const int16_t cover = Number(f.Cover()(r, c));
                 const int16_t content = f.Content()(r, c);
-                int expected = cover == kFlag       ? field::kTileFlag
-                               : cover == kQuestion ? field::kTileQuestion
-                                                    : field::kTileClosed;
+                int expected = cover == kFlag       ? Number(field::Tile::Flag)
+                               : cover == kQuestion ? Number(field::Tile::Question)
+                                                    : Number(field::Tile::Closed);
                 if (cover == kOpened) {
-                    expected = field::OpenedTile(content);
+                    expected = Number(field::OpenedTile(content));
                 } else if (won) {
-                    expected = field::kTileFlag;
+                    expected = Number(field::Tile::Flag);
                     if (cover != kFlag) {
                         Problem("cell " + At(r, c) + " is not flagged after the win");
                     }
                 } else if (lost) {
                     if (hit_ && *hit_ == Cell{r, c}) {
-                        expected = field::kTileMineHit;
+                        expected = Number(field::Tile::MineHit);
                     } else if (content == kMine && cover != kFlag) {
-                        expected = field::kTileMine;
+                        expected = Number(field::Tile::Mine);
                     } else if (content != kMine && cover == kFlag) {
-                        expected = field::kTileWrongFlag;
+                        expected = Number(field::Tile::WrongFlag);
                     }
                 }
-                if (sprite_probe::CellShows(window_->BackBuffer(), window_->CellSheet(), r, c,
+                if (sprite_probe::CellShows(window_->Picture().BackBuffer(), window_->Picture().CellSheet(), r, c,
                                             expected)) {
                     continue;
                 }
                 // The cell under a held left button may show the pressed look.
                 const bool pressedLook = !f.GameOver() && leftHeld && cover == kClosed &&
-                                         r == window_->PressedRow() && c == window_->PressedCol() &&
-                                         TileShown(r, c) == field::kTileOpenedEmpty;
+                                         r == window_->Press().PressedRow && c == window_->Press().PressedCol &&
+                                         TileShown(r, c) == Number(field::Tile::OpenedEmpty);
                 if (!pressedLook) {
                     Problem("cell " + At(r, c) + " shows tile " + std::to_string(TileShown(r, c)) +
                             ", tile " + std::to_string(expected) + " expected (cover " +
@@ -778,7 +784,7 @@ protected:
     void CheckScreenMatchesBackBuffer() {
         QCoreApplication::processEvents();
         const QImage shown = client_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown != window_->BackBuffer()) {
+        if (shown != window_->Picture().BackBuffer()) {
             Problem("the client paints something other than the back buffer");
         }
         Report("paint");

@@ -101,7 +101,7 @@ TEST_P(Repaint, CoversExactlyThePixelsThatChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, Repaint,
     testing::Values(
-        RepaintCase{"DrawCell", [](GameWindow& g) { g.window->DrawCell(3, 5, 15); }, {Cell(3, 5)}},
+        RepaintCase{"DrawCell", [](GameWindow& g) { g.window->Picture().DrawCell(3, 5, field::Tile::OpenedEmpty); }, {Cell(3, 5)}},
         RepaintCase{"FlagWithRightButton",
                     [](GameWindow& g) {
                         const QPoint at = GameWindow::CellCentre(6, 2);
