@@ -99,8 +99,9 @@ bool Fits(const QFontMetrics& metrics, const Boxed& boxed) {
 }
 
 void FitFont(QDialog& dialog, const std::vector<Boxed>& texts) {
-    // Below this the texts would be too small to read; they are clipped instead.
-    constexpr qreal kSmallestPointSize = 6.0;
+    // Below 8 pixels (6 points at 96 dpi) the texts would be too small to read; they are
+    // clipped instead. The limit is in pixels: at 120 dpi a point takes more of them.
+    constexpr qreal kSmallestPixelSize = 8.0;
     auto allFit = [&](const QFontMetrics& metrics) {
         for (const Boxed& boxed : texts) {
             if (!Fits(metrics, boxed)) {
@@ -110,7 +111,8 @@ void FitFont(QDialog& dialog, const std::vector<Boxed>& texts) {
         return true;
     };
     QFont smaller = dialog.font();
-    while (!allFit(QFontMetrics(smaller)) && smaller.pointSizeF() > kSmallestPointSize) {
+    const qreal smallestPointSize = kSmallestPixelSize * 72.0 / QFontMetricsF(smaller).fontDpi();
+    while (!allFit(QFontMetrics(smaller)) && smaller.pointSizeF() - 0.5 >= smallestPointSize) {
         smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
     }
     dialog.setFont(smaller);

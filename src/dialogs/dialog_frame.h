@@ -37,8 +37,8 @@ bool Fits(const QFontMetrics& metrics, const Boxed& boxed);
 
 // "Sans Serif" is DejaVu Sans on a fresh Debian, wider than the font the boxes were laid
 // out for, and a screen of 120 dpi makes every point larger still: steps the dialog's
-// font down from its 8 points, half a point at a time and no lower than 6, until every
-// one of the texts fits.
+// font down from its 8 points, half a point at a time and no lower than 8 pixels, until
+// every one of the texts fits.
 void FitFont(QDialog& dialog, const std::vector<Boxed>& texts);
 
 }  // namespace dialogs

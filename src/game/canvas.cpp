@@ -79,10 +79,13 @@ void Canvas::CopyTile(const QImage& sheet, int sourceTop, int height, int x, int
         return;
     }
     const int skip = target.left() - dx;
+    // One detach for the whole copy, not one a row.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (int row = target.top(); row <= target.bottom(); ++row) {
         const auto* from =
             reinterpret_cast<const QRgb*>(sheet.constScanLine(top + row - dy)) + skip;
-        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(row)) + target.left();
+        auto* to = reinterpret_cast<QRgb*>(bits + row * stride) + target.left();
         std::memcpy(to, from, sizeof(QRgb) * static_cast<size_t>(target.width()));
     }
     Changed(target);
