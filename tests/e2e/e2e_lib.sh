@@ -95,7 +95,8 @@ e2e_setup() {
     fi
 }
 
-# Xvfb on the first free display of MINEVKA_E2E_DISPLAYS ("first last"). Xvfb takes the
+# Xvfb on the first free display of MINEVKA_E2E_DISPLAYS ("first last"), its screen
+# E2E_SCREEN pixels large (1024x768 unless the script says otherwise). Xvfb takes the
 # display's lock file itself, so tests started together never share one; it reports the
 # display on -displayfd once it accepts clients.
 e2e_start_x() {
@@ -104,7 +105,7 @@ e2e_start_x() {
     for display in $(shuf -i "$first-$last"); do
         [ -e "/tmp/.X$display-lock" ] && continue
         : >"$E2E_TMP/displayfd"
-        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset -displayfd 3 \
+        Xvfb ":$display" -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset -displayfd 3 \
             3>"$E2E_TMP/displayfd" >"$E2E_TMP/xvfb.log" 2>&1 &
         pid=$!
         while kill -0 "$pid" 2>/dev/null && [ ! -s "$E2E_TMP/displayfd" ] && e2e_time_left; do
