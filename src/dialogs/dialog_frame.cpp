@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include "desktop/twips.h"
@@ -17,15 +18,20 @@ namespace dialogs {
 
 namespace {
 
-// Centred over the owner as the player sees both, frames included.
+// Centred over the owner as the player sees both, frames included; a dialog larger than
+// the screen keeps its title bar within reach, as the main window does.
 QPoint OverOwner(const QDialog& dialog, QSize frame) {
     const QWidget* owner = dialog.parentWidget();
     if (!owner || !owner->isVisible()) {
         return dialog.pos();
     }
     const QRect over = owner->window()->frameGeometry();
-    return {over.x() + (over.width() - frame.width()) / 2,
-            over.y() + (over.height() - frame.height()) / 2};
+    const QPoint centred(over.x() + (over.width() - frame.width()) / 2,
+                         over.y() + (over.height() - frame.height()) / 2);
+    const QScreen* screen = owner->screen();
+    return screen ? desktop::Reachable(centred, frame, screen->geometry(),
+                                       screen->availableGeometry())
+                  : centred;
 }
 
 // Esc reaches the dialog when no control took it; with no cancel button it stops there.
