@@ -53,17 +53,20 @@ bool CounterShows(const QImage& image, const QImage& digits, QPoint firstDigit, 
     return CounterShown(image, digits, firstDigit) == value;
 }
 
+int DigitShown(const QImage& image, const QImage& digits, QPoint at) {
+    for (int d = 0; d <= 9; ++d) {
+        if (SameBlock(image, at, digits, kDigitHeightPixels * DigitRow(d), kDigitHeightPixels)) {
+            return d;
+        }
+    }
+    return -1;
+}
+
 int CounterShown(const QImage& image, const QImage& digits, QPoint firstDigit) {
     int value = 0;
     for (int p = 0; p < 3; ++p) {
-        const QPoint at = firstDigit + QPoint(kDigitWidthPixels * p, 0);
-        int digit = -1;
-        for (int d = 0; d <= 9 && digit < 0; ++d) {
-            if (SameBlock(image, at, digits, kDigitHeightPixels * DigitRow(d),
-                          kDigitHeightPixels)) {
-                digit = d;
-            }
-        }
+        const int digit =
+            DigitShown(image, digits, firstDigit + QPoint(kDigitWidthPixels * p, 0));
         if (digit < 0) {
             return -1;
         }
