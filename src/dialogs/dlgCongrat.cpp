@@ -16,7 +16,7 @@ namespace {
 }  // namespace
 
 QString CongratText(int16_t rang) {
-    static const std::array<QString, 3> kGroupWords = {
+    static const std::array<QString, params::kRecordCount> kGroupWords = {
         QStringLiteral("новичков."),
         QStringLiteral("любителей."),
         QStringLiteral("профессионалов."),

@@ -55,9 +55,9 @@ dlgWinners::dlgWinners(modSettings::Settings& settings, QWidget* owner)
     Frame1_->setObjectName(QStringLiteral("Frame1"));
     Frame1_->setGeometry(TwipsRect(120, 120, 4455, 1455));
 
-    static const std::array<const char*, 3> kRankNames = {
+    static const std::array<const char*, params::kRecordCount> kRankNames = {
         "Новички:", "Любители:", "Профессионалы:"};
-    static const std::array<int, 3> kRankNameWidths = {855, 855, 1455};
+    static const std::array<int, params::kRecordCount> kRankNameWidths = {855, 855, 1455};
     for (size_t i = 0; i < Label1_.size(); ++i) {
         const int top = 360 + 360 * static_cast<int>(i);
         Label1_[i] = RowLabel(Frame1_, "Label1", i, TwipsRect(120, top, kRankNameWidths[i], 255));

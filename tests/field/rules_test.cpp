@@ -2,11 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "field/minefield.h"
 #include "support/field_fixture.h"
 
 namespace {
+
+// The codes do not mix: a cover code or a bare number is no tile, a tile no face.
+using DrawCellCall = decltype(&field::FieldView::DrawCell);
+static_assert(std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, field::Tile>);
+static_assert(
+    !std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, field::CoverState>);
+static_assert(!std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, int>);
+static_assert(!std::is_invocable_v<decltype(&field::FieldView::ShowFace), field::FieldView&,
+                                   field::Tile>);
+static_assert(!std::is_invocable_v<decltype(&field::FieldView::ShowCounter), field::FieldView&,
+                                   int, int16_t>);
 
 using fixture::Picture;
 
