@@ -185,6 +185,20 @@ e2e_read_geometry() {
     E2E_WIN_H=$(sed -n 's/^ *Height: *//p' <<<"$info")
 }
 
+# The window with the window manager's frame around it, from E2E_WIN_*: E2E_OUTER_X,
+# E2E_OUTER_Y, E2E_OUTER_W, E2E_OUTER_H (no frame without a window manager).
+e2e_read_frame() {
+    local left=0 right=0 top=0 bottom=0 extents
+    if extents=$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS 2>/dev/null) &&
+        [[ "$extents" == *=* ]]; then
+        IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+    fi
+    E2E_OUTER_X=$((E2E_WIN_X - left))
+    E2E_OUTER_Y=$((E2E_WIN_Y - top))
+    E2E_OUTER_W=$((E2E_WIN_W + left + right))
+    E2E_OUTER_H=$((E2E_WIN_H + top + bottom))
+}
+
 # The client area sits at the bottom of the window, below the menu bar.
 e2e_client_origin() {
     E2E_CLIENT_X=$E2E_WIN_X

@@ -7,19 +7,6 @@ E2E_SCREEN=320x240
 e2e_setup "$@"
 [ "$E2E_WM" != none ] || e2e_fail "the frame's position needs a window manager"
 
-# The frame's outer box: E2E_OUTER_X, _Y, _W, _H.
-read_frame() {
-    local left=0 right=0 top=0 bottom=0 extents
-    if extents=$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS 2>/dev/null) &&
-        [[ "$extents" == *=* ]]; then
-        IFS=', ' read -r left right top bottom <<<"${extents#*= }"
-    fi
-    E2E_OUTER_X=$((E2E_WIN_X - left))
-    E2E_OUTER_Y=$((E2E_WIN_Y - top))
-    E2E_OUTER_W=$((E2E_WIN_W + left + right))
-    E2E_OUTER_H=$((E2E_WIN_H + top + bottom))
-}
-
 # expect_axis NAME AT SIZE SCREEN FITS: centred when it fits, else at the edge.
 expect_axis() {
     local name=$1 at=$2 size=$3 screen=$4 fits=$5 off
@@ -39,7 +26,7 @@ for rank in "0 novice fits fits" "1 amateur fits over" "2 specialist over over";
     mkdir -p "$(dirname "$(e2e_store_file)")"
     printf '[Settings]\nRang=" %s"\n' "$rang" >"$(e2e_store_file)"
     e2e_start_game
-    read_frame
+    e2e_read_frame
     e2e_log "$RANK_NAME: frame at $E2E_OUTER_X,$E2E_OUTER_Y, $E2E_OUTER_W x $E2E_OUTER_H"
     expect_axis x "$E2E_OUTER_X" "$E2E_OUTER_W" 320 "$across"
     expect_axis y "$E2E_OUTER_Y" "$E2E_OUTER_H" 240 "$down"
