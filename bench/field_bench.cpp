@@ -34,8 +34,8 @@ private:
 // A fresh field and its mines, as NewGame has them: the arrays are allocated anew too.
 void PlaceMines(benchmark::State& state) {
     const params::GameParams params{static_cast<int16_t>(state.range(0)),
-                                         static_cast<int16_t>(state.range(1)),
-                                         static_cast<int16_t>(state.range(2)), 3};
+                                    static_cast<int16_t>(state.range(1)),
+                                    static_cast<int16_t>(state.range(2)), 3};
     NullView view;
     field::Minefield field(view, view);
     field::TwisterRandom random;

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/twips.h"
 #include "field/minefield.h"
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "game/layout.h"
-#include "desktop/twips.h"
 #include "settings/modSettings.h"
 
 namespace {

@@ -20,7 +20,8 @@ CentreWhenFramed::CentreWhenFramed(QWidget& window, Place place)
 }
 
 void CentreWhenFramed::Centre() {
-    const QSize frame = window_.size() + (window_.frameGeometry().size() - window_.geometry().size());
+    const QSize frame =
+        window_.size() + (window_.frameGeometry().size() - window_.geometry().size());
     framed_ = window_.frameGeometry().size() != window_.geometry().size();
     window_.move(place_(frame));
 }

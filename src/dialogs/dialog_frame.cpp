@@ -29,9 +29,9 @@ QPoint OverOwner(const QDialog& dialog, QSize frame) {
     const QPoint centred(over.x() + (over.width() - frame.width()) / 2,
                          over.y() + (over.height() - frame.height()) / 2);
     const QScreen* screen = owner->screen();
-    return screen ? desktop::Reachable(centred, frame, screen->geometry(),
-                                       screen->availableGeometry())
-                  : centred;
+    return screen
+               ? desktop::Reachable(centred, frame, screen->geometry(), screen->availableGeometry())
+               : centred;
 }
 
 // Esc reaches the dialog when no control took it; with no cancel button it stops there.

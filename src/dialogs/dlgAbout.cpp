@@ -10,9 +10,9 @@
 
 #include <initializer_list>
 
+#include "desktop/twips.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/web_browser.h"
-#include "desktop/twips.h"
 
 namespace dialogs {
 
@@ -159,8 +159,16 @@ dlgAbout::dlgAbout(QWidget* owner) : QDialog(owner) {
     SetKeys(*this, *Command1_, nullptr);
     // The title and the place have fonts of their own and boxes sized to them; every
     // other text must fit the box it was given.
-    FitFont(*this, {{Label9_}, {Label10_}, {Label2_}, {Label8_}, {Label3_}, {Label6_}, {Label4_},
-                    {Label7_}, {Label5_}, {Command1_}});
+    FitFont(*this, {{Label9_},
+                    {Label10_},
+                    {Label2_},
+                    {Label8_},
+                    {Label3_},
+                    {Label6_},
+                    {Label4_},
+                    {Label7_},
+                    {Label5_},
+                    {Command1_}});
 
     links_ = {Label2_, Label3_, Label4_, Label5_};
     for (QLabel* link : links_) {
@@ -169,8 +177,9 @@ dlgAbout::dlgAbout(QWidget* owner) : QDialog(owner) {
     }
     // Every other control keeps the pointer to itself, even while a button is held over
     // it: only the dialog's own surface puts the links out.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             Label1_, Label6_, Label7_, Label8_, Label9_, Label10_, Label11_, WebBrowser1_, Command1_}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Label1_, Label6_, Label7_, Label8_, Label9_, Label10_,
+                                         Label11_, WebBrowser1_, Command1_}) {
         control->setAttribute(Qt::WA_NoMousePropagation);
     }
 }

@@ -11,9 +11,7 @@
 
 namespace dialogs {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QString CongratText(int16_t rang) {
     static const std::array<QString, params::kRecordCount> kGroupWords = {

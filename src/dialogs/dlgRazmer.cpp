@@ -42,8 +42,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
 
 }  // namespace
 
-dlgRazmer::dlgRazmer(params::GameParams& params, QWidget* owner)
-    : QDialog(owner), params_(params) {
+dlgRazmer::dlgRazmer(params::GameParams& params, QWidget* owner) : QDialog(owner), params_(params) {
     setObjectName(QStringLiteral("dlgRazmer"));
     SetUpDialog(*this, QStringLiteral("Размер игрового поля"), 4110, 1755);
 

@@ -18,8 +18,8 @@ bool Fits(const params::GameParams& p) {
 
 void Minefield::Reset(const params::GameParams& params) {
     if (!Fits(params)) {
-        std::fprintf(stderr, "Minefield::Reset: %d x %d with %d mines is no field\n",
-                     params.SizeX, params.SizeY, params.KolMines);
+        std::fprintf(stderr, "Minefield::Reset: %d x %d with %d mines is no field\n", params.SizeX,
+                     params.SizeY, params.KolMines);
         std::abort();
     }
     params_ = params;

@@ -106,7 +106,7 @@ void Canvas::Flush() {
     // A flood opens cells row by row: rectangles side by side on one band are joined
     // first, so that the region is built from a few long ones instead of hundreds.
     std::sort(pending_.begin(), pending_.end(), [](const QRect& a, const QRect& b) {
-        return a.top() != b.top()       ? a.top() < b.top()
+        return a.top() != b.top()         ? a.top() < b.top()
                : a.height() != b.height() ? a.height() < b.height()
                                           : a.left() < b.left();
     });

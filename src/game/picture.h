@@ -38,9 +38,7 @@ public:
         DrawBevel(x, y, width, height, rings, static_cast<int16_t>(style));
     }
     void ShowCounter(field::CounterIndex index, int16_t value) override;
-    int16_t CounterValue(field::CounterIndex index) const override {
-        return Counter(index).Value;
-    }
+    int16_t CounterValue(field::CounterIndex index) const override { return Counter(index).Value; }
     void ShowFace(field::Face state) override;
     void DrawCell(int16_t row, int16_t column, field::Tile tile) override;
 

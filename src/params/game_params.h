@@ -41,6 +41,7 @@ constexpr bool IsPresetRank(int rang) {
 struct Preset {
     int16_t SizeX, SizeY, KolMines;
 };
-inline constexpr std::array<Preset, kRecordCount> kPresets{{{8, 8, 10}, {16, 16, 40}, {30, 16, 99}}};
+inline constexpr std::array<Preset, kRecordCount> kPresets{
+    {{8, 8, 10}, {16, 16, 40}, {30, 16, 99}}};
 
 }  // namespace params

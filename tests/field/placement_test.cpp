@@ -199,9 +199,9 @@ TEST(PlacementDeathTest, ResetStopsOnAFieldBeyondTheLargest) {
         const char* name;
         int sizeX, sizeY, mines;
     };
-    for (const Case& c : {Case{"31_columns", 31, 20, 10}, Case{"21_rows", 30, 21, 10},
-                          Case{"no_columns", 0, 8, 0}, Case{"more_mines_than_cells", 8, 8, 65},
-                          Case{"negative_mines", 8, 8, -1}}) {
+    for (const Case& c :
+         {Case{"31_columns", 31, 20, 10}, Case{"21_rows", 30, 21, 10}, Case{"no_columns", 0, 8, 0},
+          Case{"more_mines_than_cells", 8, 8, 65}, Case{"negative_mines", 8, 8, -1}}) {
         SCOPED_TRACE(c.name);
         EXPECT_DEATH(
             {

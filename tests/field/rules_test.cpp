@@ -15,10 +15,10 @@ static_assert(std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int1
 static_assert(
     !std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, field::CoverState>);
 static_assert(!std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, int>);
-static_assert(!std::is_invocable_v<decltype(&field::FieldView::ShowFace), field::FieldView&,
-                                   field::Tile>);
-static_assert(!std::is_invocable_v<decltype(&field::FieldView::ShowCounter), field::FieldView&,
-                                   int, int16_t>);
+static_assert(
+    !std::is_invocable_v<decltype(&field::FieldView::ShowFace), field::FieldView&, field::Tile>);
+static_assert(!std::is_invocable_v<decltype(&field::FieldView::ShowCounter), field::FieldView&, int,
+                                   int16_t>);
 
 using fixture::Picture;
 

@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include "desktop/twips.h"
 #include "game/layout.h"
 #include "game/modRegistry.h"
-#include "desktop/twips.h"
 #include "support/game_window.h"
 
 namespace {
@@ -184,7 +184,7 @@ TEST(DrawBevel, PaintsItsRingsPixelByPixel) {
         GameWindow g;
         const QImage before = g.window->Picture().BackBuffer();
         g.window->Picture().DrawBevel(c.x, c.y, c.width, c.height, static_cast<int16_t>(c.rings),
-                            static_cast<int16_t>(c.style));
+                                      static_cast<int16_t>(c.style));
         const QImage& after = g.window->Picture().BackBuffer();
         for (size_t row = 0; row < c.pixels.size(); ++row) {
             for (size_t col = 0; col < c.pixels[row].size(); ++col) {

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "game/layout.h"
 #include "desktop/twips.h"
+#include "game/layout.h"
 #include "support/game_window.h"
 #include "support/sprite_probe.h"
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using params::GameParams;
+using modSettings::GameParams;
 using modSettings::QSettingsStore;
 using modSettings::Settings;
 using settings_test::StoredText;

@@ -31,10 +31,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/twips.h"
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/layout.h"
-#include "desktop/twips.h"
 #include "support/game_window.h"
 #include "support/sprite_probe.h"
 
@@ -643,18 +643,21 @@ protected:
     }
 
     int TileShown(int row, int column) const {
-        return sprite_probe::TileShown(window_->Picture().BackBuffer(), window_->Picture().CellSheet(), row, column);
+        return sprite_probe::TileShown(window_->Picture().BackBuffer(),
+                                       window_->Picture().CellSheet(), row, column);
     }
 
     bool CounterShows(int index, int value) const {
-        const game::CounterDisplay& counter = window_->Picture().Counter(static_cast<field::CounterIndex>(index));
-        return sprite_probe::CounterShows(window_->Picture().BackBuffer(), window_->Picture().DigitSheet(),
-                                          {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)},
-                                          value);
+        const game::CounterDisplay& counter =
+            window_->Picture().Counter(static_cast<field::CounterIndex>(index));
+        return sprite_probe::CounterShows(
+            window_->Picture().BackBuffer(), window_->Picture().DigitSheet(),
+            {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)}, value);
     }
 
     bool FaceShows(int face) const {
-        return sprite_probe::FaceShown(window_->Picture().BackBuffer(), window_->Picture().FaceSheet(),
+        return sprite_probe::FaceShown(window_->Picture().BackBuffer(),
+                                       window_->Picture().FaceSheet(),
                                        {twips::ToPixels(window_->Picture().FaceX() + 15),
                                         twips::ToPixels(layout::kFaceY + 15)}) == face;
     }
@@ -717,9 +720,12 @@ protected:
         const bool won = f.GameOver() && f.ClosedLeft() == f.KolMines();
         const bool lost = f.GameOver() && !won;
         const int minesLeft = f.KolMines() - flags;
-        if (window_->Picture().Counter(field::CounterIndex::Mines).Value != minesLeft || !CounterShows(0, minesLeft)) {
-            Problem("the mine counter holds " + std::to_string(window_->Picture().Counter(field::CounterIndex::Mines).Value) + ", " +
-                    std::to_string(minesLeft) + " expected (" + std::to_string(flags) + " flags)");
+        if (window_->Picture().Counter(field::CounterIndex::Mines).Value != minesLeft ||
+            !CounterShows(0, minesLeft)) {
+            Problem("the mine counter holds " +
+                    std::to_string(window_->Picture().Counter(field::CounterIndex::Mines).Value) +
+                    ", " + std::to_string(minesLeft) + " expected (" + std::to_string(flags) +
+                    " flags)");
         }
         const int seconds = window_->Picture().Counter(field::CounterIndex::Clock).Value;
         if (seconds < 0 || seconds > 999 || seconds != seconds_ || !CounterShows(1, seconds_)) {
@@ -731,10 +737,12 @@ protected:
         }
         // The face follows only the left button; with it up the face shows the game's state.
         if (!(held_ & Qt::LeftButton)) {
-            const int face = won ? Number(field::Face::Won) : lost ? Number(field::Face::Lost) : Number(field::Face::Normal);
+            const int face = won    ? Number(field::Face::Won)
+                             : lost ? Number(field::Face::Lost)
+                                    : Number(field::Face::Normal);
             if (Number(window_->Picture().FaceState()) != face || !FaceShows(face)) {
-                Problem("the face is " + std::to_string(Number(window_->Picture().FaceState())) + ", " +
-                        std::to_string(face) + " expected");
+                Problem("the face is " + std::to_string(Number(window_->Picture().FaceState())) +
+                        ", " + std::to_string(face) + " expected");
             }
         }
 
@@ -762,13 +770,14 @@ protected:
                         expected = Number(field::Tile::WrongFlag);
                     }
                 }
-                if (sprite_probe::CellShows(window_->Picture().BackBuffer(), window_->Picture().CellSheet(), r, c,
-                                            expected)) {
+                if (sprite_probe::CellShows(window_->Picture().BackBuffer(),
+                                            window_->Picture().CellSheet(), r, c, expected)) {
                     continue;
                 }
                 // The cell under a held left button may show the pressed look.
                 const bool pressedLook = !f.GameOver() && leftHeld && cover == kClosed &&
-                                         r == window_->Press().PressedRow && c == window_->Press().PressedCol &&
+                                         r == window_->Press().PressedRow &&
+                                         c == window_->Press().PressedCol &&
                                          TileShown(r, c) == Number(field::Tile::OpenedEmpty);
                 if (!pressedLook) {
                     Problem("cell " + At(r, c) + " shows tile " + std::to_string(TileShown(r, c)) +

@@ -65,8 +65,7 @@ int DigitShown(const QImage& image, const QImage& digits, QPoint at) {
 int CounterShown(const QImage& image, const QImage& digits, QPoint firstDigit) {
     int value = 0;
     for (int p = 0; p < 3; ++p) {
-        const int digit =
-            DigitShown(image, digits, firstDigit + QPoint(kDigitWidthPixels * p, 0));
+        const int digit = DigitShown(image, digits, firstDigit + QPoint(kDigitWidthPixels * p, 0));
         if (digit < 0) {
             return -1;
         }
