@@ -29,7 +29,10 @@ void CentreWhenFramed::Centre() {
 bool CentreWhenFramed::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
         case QEvent::Show:
-            Centre();
+            // show() itself, not the window coming back from being minimized.
+            if (!event->spontaneous()) {
+                Centre();
+            }
             break;
         case QEvent::Move:
         case QEvent::Resize:

@@ -22,8 +22,8 @@ int KeepReachable(int centred, int size, int screenSize, int availableStart);
 QPoint Reachable(QPoint centred, QSize frame, const QRect& screen, const QRect& available);
 
 // Keeps a window where `place` says, once the window manager's frame is known too. The
-// frame arrives only after the window is shown, so the window is placed at every show
-// and once more when the frame becomes known. `place` gets the frame's size and gives
+// frame arrives only after the window is shown, so the window is placed whenever it is
+// shown and once more when the frame becomes known. `place` gets the frame's size and gives
 // its top-left corner.
 class CentreWhenFramed final : public QObject {
 public:
