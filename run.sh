@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game (Release, in build/) and starts it.
+# Installs what is missing, builds the game alone (Release, in build/) and starts it.
 set -euo pipefail
 source "$(dirname "$0")/tools/common.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-configure_and_build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
-exec "$ROOT/build/src/minevka" "$@"
+cd "$ROOT"
+if [ ! -f build/CMakeCache.txt ]; then
+    # A first build configures the game alone: playing needs none of the test packages. A
+    # build/ that ./test.sh configured keeps its tests; only the game's target is built.
+    cmake --preset game -DMINEVKA_WERROR="$(werror)" --log-level=WARNING
+fi
+cmake --build --preset game --parallel "$(nproc)"
+exec "$ROOT/build/src/minevka"

@@ -1,19 +1,84 @@
 #include <QApplication>
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QString>
 #include <QTime>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "game/termination.h"
+#include "icon_scaling.h"
 #include "settings/modSettings.h"
 #include "settings/qsettings_store.h"
+
+namespace {
+
+// While the application object is made, the platform plugin's messages are held back: when no
+// display can be opened, Qt would print several lines and abort with a core dump; the player
+// gets one line and status 1 instead. Once the object exists, the held messages go out as
+// usual.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QtMessageHandler previousHandler = nullptr;
+std::vector<HeldMessage> heldMessages;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fputs(
+            "minevka: found no display to open (X11 needs DISPLAY and a running X server; "
+            "Wayland needs the qt6-wayland package)\n",
+            stderr);
+        std::_Exit(1);
+    }
+    heldMessages.push_back({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+void ReleaseStartMessages() {
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& m : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+        if (previousHandler != nullptr) {
+            previousHandler(m.type, context, m.text);
+        } else {
+            std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        }
+    }
+    heldMessages.clear();
+}
+
+// Every size the icon theme gets, each a whole-factor enlargement of the drawn pixel art.
+QIcon WindowIcon() {
+    const std::vector<QImage> sources = {QImage(QStringLiteral(":/icon16.xpm")),
+                                         QImage(QStringLiteral(":/icon32.xpm"))};
+    return icon_scaling::MakeIcon(sources);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Whole scale factors keep the pixel art sharp: 1.25 would give uneven pixel runs.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    QApplication app(argc, argv);
+    // The program takes no options: Qt would otherwise act on its own (-qwindowtitle, -reverse,
+    // -stylesheet FILE, -platform, ...). The platform comes from the environment alone.
+    // (A program started with no argv[0] at all still gets a name.)
+    static char fallbackName[] = "minevka";
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    previousHandler = qInstallMessageHandler(HoldStartMessage);
+    QApplication app(toolkitArgc, toolkitArgv);
+    ReleaseStartMessages();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
+    QApplication::setWindowIcon(WindowIcon());
 
     modSettings::QSettingsStore store(modSettings::QSettingsStore::ApplicationName());
     modSettings::Settings settings;

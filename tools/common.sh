@@ -4,12 +4,15 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages the game needs to build and run.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgtest-dev libbenchmark-dev
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins
     fonts-dejavu-core fonts-liberation2 fonts-wine)
-# What the tests need besides: a real X server and input for the end-to-end tests,
-# screenshots, the desktop-entry and AppStream validators, and dpkg-dev for the package.
-TEST_PACKAGES=(xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick openbox desktop-file-utils appstream
-    dpkg-dev)
+# What the tests and benchmarks need besides: GoogleTest and Google Benchmark, a real X server
+# and input for the end-to-end tests, screenshots, the desktop-entry and AppStream validators,
+# the locales and GLib's desktop-entry search for the menu-search test, an SVG renderer for the
+# scalable icon, and the Debian package tools (dpkg-dev, debhelper, lintian).
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick
+    openbox desktop-file-utils appstream appstream-util locales python3-gi gir1.2-glib-2.0
+    librsvg2-bin dpkg-dev debhelper lintian)
 # The sanitizer and fuzzing build uses clang and its runtime.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -48,29 +51,14 @@ ensure_packages() {
     fi
 }
 
-# configure_and_build DIR [cmake options...]: configures once, then builds what changed.
+# ON when CI=true: warnings are errors there.
+werror() {
+    if [ "${CI:-}" = "true" ]; then echo ON; else echo OFF; fi
+}
+
+# configure_and_build PRESET: configures with that preset of CMakePresets.json, then builds
+# what changed. Run from $ROOT, where the presets are.
 configure_and_build() {
-    local dir="$1"
-    shift
-    local options=("$@")
-    if [ "${CI:-}" = "true" ]; then
-        options+=(-DMINEVKA_WERROR=ON)
-    fi
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}"
-    elif [ "${#options[@]}" -gt 0 ]; then
-        # Only re-run the configure step when an option differs from the cache.
-        local option name value
-        for option in "${options[@]}"; do
-            name="${option#-D}"
-            value="${name#*=}"
-            name="${name%%=*}"
-            name="${name%%:*}"
-            if ! grep -q "^${name}:[A-Z]*=${value}\$" "$dir/CMakeCache.txt"; then
-                cmake -S "$ROOT" -B "$dir" "${options[@]}"
-                break
-            fi
-        done
-    fi
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --preset "$1" -DMINEVKA_WERROR="$(werror)" --log-level=WARNING
+    cmake --build --preset "$1" --parallel "$(nproc)"
 }

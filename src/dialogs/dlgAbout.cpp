@@ -35,7 +35,7 @@ constexpr std::array<Link, 4> kLinks = {{
 constexpr const char* kNote =
     "Программа на C++20 и Qt 6. Поле и правила игры вынесены в отдельную библиотеку без Qt.";
 constexpr const char* kCredits =
-    "Сделано разработчиками «Миневки». Окна построены на свободной библиотеке Qt.";
+    "Разработчики «Миневки». Свободная программа: GNU GPL, версия 3 или новее.";
 constexpr const char* kPlaceAndYear = "Земля, 2026";
 
 const QColor kNavy(0, 0, 128);

@@ -32,10 +32,6 @@ frmGame::frmGame(modSettings::Settings& settings, Services services)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icon16.xpm"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icon32.xpm"), QSize(32, 32));
-    setWindowIcon(icon);
 
     client_ = new ClientArea(picture_.Surface(), *this, this);
     setCentralWidget(client_);

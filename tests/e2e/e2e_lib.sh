@@ -142,15 +142,15 @@ e2e_start_openbox() {
     e2e_log "openbox manages the screen"
 }
 
-# Starts the game in the fresh HOME, waits for its window and reads its geometry:
-# E2E_WIN, E2E_WIN_X, E2E_WIN_Y, E2E_WIN_W, E2E_WIN_H (the window without the window
-# manager's frame, in screen pixels).
+# Starts the game in the fresh HOME, with the arguments given, waits for its window and reads
+# its geometry: E2E_WIN, E2E_WIN_X, E2E_WIN_Y, E2E_WIN_W, E2E_WIN_H (the window without the
+# window manager's frame, in screen pixels).
 e2e_start_game() {
     env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_SCALE_FACTOR \
         -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING \
         -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
         HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run" QT_QPA_PLATFORM=xcb \
-        "$E2E_GAME" >"$E2E_TMP/game.log" 2>&1 &
+        "$E2E_GAME" "$@" >"$E2E_TMP/game.log" 2>&1 &
     E2E_GAME_PID=$!
     E2E_PIDS+=("$E2E_GAME_PID")
     E2E_WIN=""

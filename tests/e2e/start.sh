@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# First start with no settings store: the window's size, caption and place, and what the
-# client area shows.
+# First start with no settings store: the window's size, caption, icon and place, and what
+# the client area shows. The program takes no options, so the toolkit's own must change
+# nothing: a new caption, a mirrored layout, a style sheet that would make the menu bar tall.
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_setup "$@"
-e2e_start_game
+echo 'QMenuBar { min-height: 90px; background: red; }' >"$E2E_TMP/tall.qss"
+e2e_start_game -qwindowtitle Hacked -reverse -stylesheet "$E2E_TMP/tall.qss"
 
 # The client area is 16·8 + 24 by 16·8 + 67 pixels, below a menu bar.
 client_w=$((E2E_SCALE * 152))
@@ -18,6 +20,20 @@ caption=$(xprop -id "$E2E_WIN" _NET_WM_NAME)
 [ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "Миневка"' ] || e2e_fail "caption: $caption"
 legacy=$(xprop -id "$E2E_WIN" WM_NAME)
 [[ "$legacy" == *'= "Миневка"' ]] || e2e_fail "WM_NAME: $legacy"
+
+# The window's icon carries every size the icon theme has. At a larger ratio the toolkit hands
+# over each picture at that many device pixels, so the sizes are checked at ratio 1. The
+# property is read raw (xprop draws only the smaller ones): width, height, the pixels, then
+# the next picture.
+if [ "$E2E_SCALE" -eq 1 ]; then
+    icons=$(xprop -len 100000000 -notype -id "$E2E_WIN" -f _NET_WM_ICON 32c _NET_WM_ICON |
+        sed 's/^[^=]*=//' | tr -s ', ' '\n\n' |
+        awk 'NF { v[n++] = $1 } END { for (i = 0; i + 1 < n; i += 2 + v[i] * v[i + 1]) print v[i] "x" v[i + 1] }' |
+        sort -n | tr '\n' ' ')
+    want=$(for s in ${MINEVKA_ICON_SIZES:?the build sets the icon sizes}; do echo "${s}x${s}"; done |
+        sort -n | tr '\n' ' ')
+    [ "$icons" = "$want" ] || e2e_fail "window icon sizes: $icons, not $want"
+fi
 
 # Centred on the 1024 × 768 screen together with the window manager's frame.
 e2e_read_frame

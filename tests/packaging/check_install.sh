@@ -2,9 +2,11 @@
 # Checks what `cmake --install` puts on a machine.
 #   check_install.sh install CMAKE BUILD_DIR PREFIX
 #   check_install.sh files PREFIX SCALE_TOOL ICON_SOURCE...
+#   check_install.sh svg PREFIX SCALE_TOOL SVG_SOURCE
 #   check_install.sh desktop PREFIX
-#   check_install.sh metainfo PREFIX
-# Exits 77 (skipped) when a validator is not installed.
+#   check_install.sh metainfo PREFIX SOURCE_DIR
+# The icon sizes come from MINEVKA_ICON_SIZES (set by the build). Exits 77 (skipped) when a
+# validator is not installed.
 set -eu
 
 mode=$1
@@ -13,19 +15,10 @@ shift
 app_id=org.example.minevka
 desktop_rel=share/applications/$app_id.desktop
 metainfo_rel=share/metainfo/$app_id.metainfo.xml
-icon_sizes="16 32 48 64 128 256"
+icon_sizes=${MINEVKA_ICON_SIZES:-}
+svg_rel=share/icons/hicolor/scalable/apps/$app_id.svg
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-need() {
-    if ! command -v "$1" >/dev/null; then
-        echo "SKIP: $1 is not installed (Debian package $2)" >&2
-        exit 77
-    fi
-}
+source "$(dirname "$0")/check_lib.sh"
 
 # The value of KEY in the [Desktop Entry] group.
 desktop_key() {
@@ -41,13 +34,16 @@ install)
 
 files)
     prefix=$1 tool=$2
+    [ -n "$icon_sizes" ] || fail "MINEVKA_ICON_SIZES is not set (the build sets it)"
     shift 2
     expected=$(
         {
             echo bin/minevka
             echo "$desktop_rel"
             echo "$metainfo_rel"
-            for s in $icon_sizes; do echo "share/icons/hicolor/${s}x${s}/apps/minevka.png"; done
+            echo "$svg_rel"
+            echo share/man/man6/minevka.6
+            for s in $icon_sizes; do echo "share/icons/hicolor/${s}x${s}/apps/$app_id.png"; done
         } | LC_ALL=C sort
     )
     actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
@@ -65,6 +61,8 @@ files)
     [ "$wm_class" = "$exec_name" ] ||
         fail "StartupWMClass=$wm_class, but the X11 window class is the program's name $exec_name"
     icon=$(desktop_key Icon "$desktop")
+    [ "$icon" = "$app_id" ] || fail "Icon=$icon, but the icon is named after the id $app_id"
+    [ -f "$prefix/$svg_rel" ] || fail "Icon=$icon has no scalable picture"
     for s in $icon_sizes; do
         [ -f "$prefix/share/icons/hicolor/${s}x${s}/apps/$icon.png" ] ||
             fail "Icon=$icon has no ${s}x${s} picture in the hicolor theme"
@@ -80,10 +78,27 @@ files)
 
     # Every icon has its size and is an exact whole-factor enlargement of a drawn one.
     for s in $icon_sizes; do
-        "$tool" check "$s" "$prefix/share/icons/hicolor/${s}x${s}/apps/minevka.png" "$@" ||
+        "$tool" check "$s" "$prefix/share/icons/hicolor/${s}x${s}/apps/$app_id.png" "$@" ||
             fail "${s}x${s} icon"
     done
     echo "OK: $(echo "$actual" | wc -l) files installed as expected"
+    ;;
+
+svg)
+    # The scalable icon, drawn at whole multiples of its pixel art, is that art block by block:
+    # the squares neither blur nor leave seams.
+    need rsvg-convert librsvg2-bin
+    prefix=$1 tool=$2 source=$3
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    side=$(sed -n 's/^"\([0-9]*\) [0-9]* .*",$/\1/p' "$source" | head -n 1)
+    for factor in 1 2 3 8; do
+        s=$((side * factor))
+        rsvg-convert -w "$s" -h "$s" -o "$work/$s.png" "$prefix/$svg_rel" ||
+            fail "rsvg-convert cannot draw $svg_rel"
+        "$tool" check "$s" "$work/$s.png" "$source" || fail "$svg_rel drawn at $s px"
+    done
+    echo "OK: $svg_rel is the $side px pixel art at 1, 2, 3 and 8 times"
     ;;
 
 desktop)
@@ -98,7 +113,32 @@ desktop)
 
 metainfo)
     need appstreamcli appstream
-    appstreamcli validate --no-net "$1/$metainfo_rel" || fail "appstreamcli rejects $metainfo_rel"
+    need appstream-util appstream-util
+    # Pedantic: every remark counts. The screenshot's address is not fetched (no network here).
+    out=$(appstreamcli validate --pedantic --no-net "$1/$metainfo_rel" 2>&1) || true
+    echo "$out"
+    [ "$out" = "✔ Validation was successful." ] || fail "appstreamcli has remarks on $metainfo_rel"
+    out=$(appstream-util validate-relax --nonet "$1/$metainfo_rel" 2>&1) || true
+    echo "$out"
+    [ "$out" = "$1/$metainfo_rel: OK" ] || fail "appstream-util has remarks on $metainfo_rel"
+
+    # What the validators leave to us: a free licence, Russian name and summary, a release
+    # that says what it brings, and a screenshot a software centre can show.
+    metainfo=$1/$metainfo_rel source_dir=$2
+    for want in '<project_license>GPL-3.0-or-later</project_license>' '<name xml:lang="ru">' \
+        '<summary xml:lang="ru">' '<caption>' '<caption xml:lang="ru">'; do
+        grep -qF "$want" "$metainfo" || fail "$metainfo_rel has no $want"
+    done
+    sed -n '/<release /,/<\/release>/p' "$metainfo" | grep -q '<description>' ||
+        fail "the release in $metainfo_rel has no description"
+    image=$(sed -n 's|.*<image[^>]*>https://example.org/minevka/\(docs/[^<]*\)</image>.*|\1|p' "$metainfo")
+    [ -n "$image" ] || fail "$metainfo_rel shows no screenshot from docs/"
+    [ -f "$source_dir/$image" ] || fail "the screenshot $image is not in the source"
+    read -r w h < <(identify -format '%w %h\n' "$source_dir/$image")
+    [ "$w" -ge 620 ] || fail "$image is $w pixels wide, less than 620"
+    [ $((w * 9)) -eq $((h * 16)) ] || fail "$image is $w x $h, not 16:9"
+    grep -qF "<image type=\"source\" width=\"$w\" height=\"$h\">" "$metainfo" ||
+        fail "$metainfo_rel gives another size for $image, which is $w x $h"
     ;;
 
 *)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the game's pixel art and writes it as XPM files next to this script.
+"""Draws the game's pixel art and writes it into res/: the sheets and icons as XPM, and the
+icon once more as SVG, one square per pixel, for the icon theme's scalable size.
 
-Developer tool, not part of the build: the committed XPMs are its output.
-Run `python3 res/make_sprites.py` after changing a drawing and commit the result.
+Developer tool, not part of the build: the committed files are its output.
+Run `python3 tools/make_sprites.py` after changing a drawing and commit the result.
 Standard library only.
 """
 
@@ -78,6 +79,31 @@ def write_xpm(path, name, canvas):
         f.write("\n".join(lines) + "\n")
 
 
+def write_svg(path, canvas):
+    """The picture as squares, one per pixel (a row's runs of one colour joined), so that it
+    stays as crisp as the pixel art at any size."""
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->",
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{canvas.width}" '
+        f'height="{canvas.height}" viewBox="0 0 {canvas.width} {canvas.height}" '
+        'shape-rendering="crispEdges">',
+    ]
+    for y, row in enumerate(canvas.px):
+        x = 0
+        while x < canvas.width:
+            c = row[x]
+            run = 1
+            while x + run < canvas.width and row[x + run] == c:
+                run += 1
+            if PALETTE[c] != "None":
+                lines.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" fill="{PALETTE[c]}"/>')
+            x += run
+    lines.append("</svg>")
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def stack(tiles):
     sheet = Canvas(tiles[0].width, tiles[0].height * len(tiles), "k")
     for k, tile in enumerate(tiles):
@@ -90,15 +116,21 @@ def stack(tiles):
 CELL = 16
 
 
-def closed_look():
-    t = Canvas(CELL, CELL, "g")
-    t.hline(0, 14, 0, "w")
-    t.vline(0, 0, 14, "w")
-    t.vline(14, 1, 14, "d")
-    t.hline(1, 14, 14, "d")
-    t.vline(15, 0, 15, "k")
-    t.hline(0, 15, 15, "k")
+def raised_square(n):
+    """Light grey, lit from the upper left: white top row and left column, a dark grey line
+    inside the right and bottom edges, black right column and bottom row."""
+    t = Canvas(n, n, "g")
+    t.hline(0, n - 2, 0, "w")
+    t.vline(0, 0, n - 2, "w")
+    t.vline(n - 2, 1, n - 2, "d")
+    t.hline(1, n - 2, n - 2, "d")
+    t.vline(n - 1, 0, n - 1, "k")
+    t.hline(0, n - 1, n - 1, "k")
     return t
+
+
+def closed_look():
+    return raised_square(CELL)
 
 
 def dotted_edges(t):
@@ -272,7 +304,7 @@ def draw_question(t, main, shade, x0, y0):
 
 
 def draw_cross(t):
-    # Two-pixel red diagonals: plainly a wrong flag even over the black mine.
+    # Two-pixel red diagonals on the opened look: a flag stood here, but no mine.
     for i in range(2, 13):
         for dx in (0, 1):
             t.set(i + dx - 1, i, "r")
@@ -293,9 +325,8 @@ def cell_tiles():
     draw_mine(t)
     tiles.append(t)  # 3 the mine that was hit
     t = opened_look()
-    draw_mine(t)
     draw_cross(t)
-    tiles.append(t)  # 4 wrong flag
+    tiles.append(t)  # 4 wrong flag: the cross alone, since the cell holds no mine
     t = opened_look()
     draw_mine(t)
     tiles.append(t)  # 5 mine
@@ -374,14 +405,7 @@ FS = 24
 
 
 def raised_button():
-    t = Canvas(FS, FS, "g")
-    t.hline(0, 22, 0, "w")
-    t.vline(0, 0, 22, "w")
-    t.vline(22, 1, 22, "d")
-    t.hline(1, 22, 22, "d")
-    t.vline(23, 0, 23, "k")
-    t.hline(0, 23, 23, "k")
-    return t
+    return raised_square(FS)
 
 
 def pressed_button():
@@ -553,11 +577,13 @@ def icon(size, body_r, axis_tip, diag_tip, diag_half, base_len, ridge):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "res")
     write_xpm(os.path.join(here, "101.xpm"), "cells", stack(cell_tiles()))
     write_xpm(os.path.join(here, "102.xpm"), "digits", stack(digit_tiles()))
     write_xpm(os.path.join(here, "103.xpm"), "faces", stack(face_tiles()))
-    write_xpm(os.path.join(here, "icon32.xpm"), "icon32", icon(32, 9.3, 14, 10, 1, 2.5, "d"))
+    icon32 = icon(32, 9.3, 14, 10, 1, 2.5, "d")
+    write_xpm(os.path.join(here, "icon32.xpm"), "icon32", icon32)
+    write_svg(os.path.join(here, "icon.svg"), icon32)
     write_xpm(os.path.join(here, "icon16.xpm"), "icon16", icon(16, 4.8, 7, 5, 0, 0, "k"))
 
 
