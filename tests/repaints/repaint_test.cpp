@@ -100,43 +100,41 @@ TEST_P(Repaint, CoversExactlyThePixelsThatChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, Repaint,
-    testing::Values(RepaintCase{"DrawCell",
-                                [](GameWindow& g) {
-                                    g.window->Picture().DrawCell(3, 5, field::Tile::OpenedEmpty);
-                                },
-                                {Cell(3, 5)}},
-                    RepaintCase{"FlagWithRightButton",
-                                [](GameWindow& g) {
-                                    const QPoint at = GameWindow::CellCentre(6, 2);
-                                    Send(g.client, QEvent::MouseButtonPress, at, Qt::RightButton,
-                                         Qt::RightButton);
-                                },
-                                {Cell(6, 2), kMinesCounter}},
-                    RepaintCase{"PressAndDragWithLeftButton",
-                                [](GameWindow& g) {
-                                    Send(g.client, QEvent::MouseButtonPress,
-                                         GameWindow::CellCentre(2, 2), Qt::LeftButton,
-                                         Qt::LeftButton);
-                                    Send(g.client, QEvent::MouseMove, GameWindow::CellCentre(2, 3),
-                                         Qt::NoButton, Qt::LeftButton);
-                                },
-                                {kFace, Cell(2, 2), Cell(2, 3)}},
-                    RepaintCase{
-                        "ClockTick", [](GameWindow& g) { g.window->Timer1_Timer(); }, {kClock}},
-                    RepaintCase{"OpeningACountedCell",
-                                [](GameWindow& g) {
-                                    const QPoint at = GameWindow::CellCentre(5, 7);
-                                    Send(g.client, QEvent::MouseButtonPress, at, Qt::LeftButton,
-                                         Qt::LeftButton);
-                                    Send(g.client, QEvent::MouseButtonRelease, at, Qt::LeftButton,
-                                         Qt::NoButton);
-                                },
-                                // The clock starts at 001 with the first opening.
-                                {kFace, Cell(5, 7), kClock}},
-        RepaintCase{"FloodOpeningFourColumns",
+    testing::Values(
+        RepaintCase{
+            "DrawCell",
+            [](GameWindow& g) { g.window->Picture().DrawCell(3, 5, field::Tile::OpenedEmpty); },
+            {Cell(3, 5)}},
+        RepaintCase{"FlagWithRightButton",
                     [](GameWindow& g) {
-                        // A wall down column 5 stops the flood; nothing is drawn by this.
-                        g.Load(fixture::Rows(R"(
+                        const QPoint at = GameWindow::CellCentre(6, 2);
+                        Send(g.client, QEvent::MouseButtonPress, at, Qt::RightButton,
+                             Qt::RightButton);
+                    },
+                    {Cell(6, 2), kMinesCounter}},
+        RepaintCase{"PressAndDragWithLeftButton",
+                    [](GameWindow& g) {
+                        Send(g.client, QEvent::MouseButtonPress, GameWindow::CellCentre(2, 2),
+                             Qt::LeftButton, Qt::LeftButton);
+                        Send(g.client, QEvent::MouseMove, GameWindow::CellCentre(2, 3),
+                             Qt::NoButton, Qt::LeftButton);
+                    },
+                    {kFace, Cell(2, 2), Cell(2, 3)}},
+        RepaintCase{"ClockTick", [](GameWindow& g) { g.window->Timer1_Timer(); }, {kClock}},
+        RepaintCase{
+            "OpeningACountedCell",
+            [](GameWindow& g) {
+                const QPoint at = GameWindow::CellCentre(5, 7);
+                Send(g.client, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+                Send(g.client, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            },
+            // The clock starts at 001 with the first opening.
+            {kFace, Cell(5, 7), kClock}},
+        RepaintCase{
+            "FloodOpeningFourColumns",
+            [](GameWindow& g) {
+                // A wall down column 5 stops the flood; nothing is drawn by this.
+                g.Load(fixture::Rows(R"(
                             ....*...
                             ....*...
                             ....*...
@@ -146,22 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                             ....*...
                             ....*..*
                         )"));
-                        const QPoint at = GameWindow::CellCentre(4, 2);
-                        Send(g.client, QEvent::MouseButtonPress, at, Qt::LeftButton,
-                             Qt::LeftButton);
-                        Send(g.client, QEvent::MouseButtonRelease, at, Qt::LeftButton,
-                             Qt::NoButton);
-                    },
-                    // Every cell of columns 1 to 4, reported as one region with the rest.
-                    [] {
-                        std::vector<QRect> changed{kFace, kClock};
-                        for (int row = 1; row <= 8; ++row) {
-                            for (int column = 1; column <= 4; ++column) {
-                                changed.push_back(Cell(row, column));
-                            }
-                        }
-                        return changed;
-                    }()}),
+                const QPoint at = GameWindow::CellCentre(4, 2);
+                Send(g.client, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+                Send(g.client, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            },
+            // Every cell of columns 1 to 4, reported as one region with the rest.
+            [] {
+                std::vector<QRect> changed{kFace, kClock};
+                for (int row = 1; row <= 8; ++row) {
+                    for (int column = 1; column <= 4; ++column) {
+                        changed.push_back(Cell(row, column));
+                    }
+                }
+                return changed;
+            }()}),
     [](const testing::TestParamInfo<RepaintCase>& info) { return info.param.name; });
 
 }  // namespace
