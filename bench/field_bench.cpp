@@ -7,21 +7,23 @@
 #include "field/field_view.h"
 #include "field/minefield.h"
 #include "field/random_source.h"
-#include "settings/modSettings.h"
+#include "params/game_params.h"
 
 namespace {
 
 // Draws nothing; keeps the counters, as the rules read the mines-left one back.
-class NullView final : public field::FieldView {
+class NullView final : public field::FieldView, public field::GameEnd {
 public:
-    void DrawCell(int16_t, int16_t, int16_t) override {}
-    void ShowCounter(int16_t index, int16_t value) override {
-        if (value < 1000) {
-            counters_[index] = value;
+    void DrawCell(int16_t, int16_t, field::Tile) override {}
+    void ShowCounter(field::CounterIndex index, int16_t value) override {
+        if (field::CounterTakes(value)) {
+            counters_[static_cast<size_t>(index)] = value;
         }
     }
-    int16_t CounterValue(int16_t index) const override { return counters_[index]; }
-    void ShowFace(int16_t) override {}
+    int16_t CounterValue(field::CounterIndex index) const override {
+        return counters_[static_cast<size_t>(index)];
+    }
+    void ShowFace(field::Face) override {}
     void StopClock() override {}
     void NewRecordFlow(int16_t, int16_t) override {}
 
@@ -31,11 +33,11 @@ private:
 
 // A fresh field and its mines, as NewGame has them: the arrays are allocated anew too.
 void PlaceMines(benchmark::State& state) {
-    const modSettings::GameParams params{static_cast<int16_t>(state.range(0)),
-                                         static_cast<int16_t>(state.range(1)),
-                                         static_cast<int16_t>(state.range(2)), 3};
+    const params::GameParams params{static_cast<int16_t>(state.range(0)),
+                                    static_cast<int16_t>(state.range(1)),
+                                    static_cast<int16_t>(state.range(2)), 3};
     NullView view;
-    field::Minefield field(view);
+    field::Minefield field(view, view);
     field::TwisterRandom random;
     float seconds = 43200.0f;
     for (auto _ : state) {
@@ -53,9 +55,9 @@ BENCHMARK(PlaceMines)
 
 // The fresh arrays alone, to tell them apart from the placement above.
 void ResetField(benchmark::State& state) {
-    const modSettings::GameParams params{30, 20, 551, 3};
+    const params::GameParams params{30, 20, 551, 3};
     NullView view;
-    field::Minefield field(view);
+    field::Minefield field(view, view);
     for (auto _ : state) {
         field.Reset(params);
         benchmark::DoNotOptimize(field.Content()(1, 1));
@@ -74,9 +76,9 @@ void FloodFromCorner(benchmark::State& state) {
                                                 "bottom right"};
     const auto corner = static_cast<size_t>(state.range(0));
     // No mines: the flood opens all 600 cells and the game is won at the custom rank.
-    const modSettings::GameParams params{kColumns, kRows, 0, 3};
+    const params::GameParams params{kColumns, kRows, 0, 3};
     NullView view;
-    field::Minefield field(view);
+    field::Minefield field(view, view);
     for (auto _ : state) {
         field.Reset(params);
         field.OpenCell(kCorners[corner][0], kCorners[corner][1]);

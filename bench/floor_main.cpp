@@ -1,8 +1,6 @@
 // The floor for the start-up and memory benchmarks: what any Qt program with the game's
 // window must pay. A bare main window with the same menu bar, and a client of the same
 // size that shows a back buffer, and nothing else: no sprites, no field, no settings.
-// With MINEVKA_QUIT_AFTER_FIRST_PAINT set it quits right after its first paint, as the
-// game does.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -13,11 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QTimer>
 #include <QWidget>
-
-#include "game/layout.h"
-#include "game/twips.h"
 
 namespace {
 
@@ -35,11 +29,6 @@ protected:
         QPainter painter(this);
         const QRect r = event->rect();
         painter.drawImage(r, buffer_, r);
-        static const bool quitAfterFirstPaint =
-            qEnvironmentVariableIsSet("MINEVKA_QUIT_AFTER_FIRST_PAINT");
-        if (quitAfterFirstPaint) {
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
     }
 
 private:
@@ -78,11 +67,10 @@ int main(int argc, char** argv) {
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Миневка"));
     BuildMenu(window);
-    // The game's client at its first rank, 8 × 8.
-    constexpr int kColumns = 8;
-    constexpr int kRows = 8;
-    const int width = twips::ToPixels(layout::OuterFrameWidth(kColumns)) + 1;
-    const int height = twips::ToPixels(layout::OuterFrameHeight(kRows)) + 1;
+    // The game's client at its first rank, 8 × 8: 16 pixels a cell, 24 across and 67
+    // down for the frames and the top panel.
+    constexpr int width = 16 * 8 + 24;
+    constexpr int height = 16 * 8 + 67;
     window.setCentralWidget(new BufferedClient(width, height, &window));
     // Fixed to the client and the menu bar, as the game's window is.
     window.setFixedSize(width, height + window.menuBar()->sizeHint().height());

@@ -3,17 +3,18 @@
 
 Runs the game (minevka) and the floor program (minevka_floor: a bare Qt main window with
 the same menu bar and a back-buffered client of the same size) as whole processes, in
-turn, several rounds, each with MINEVKA_QUIT_AFTER_FIRST_PAINT set so that it quits right
-after its first paint, and each with a fresh XDG_CONFIG_HOME. The game runs twice a
-round: from an empty store (the first rank, 8 x 8, the size of the floor's client) and
-from a store at the custom rank with the largest field (30 x 20 with 551 mines).
+turn, several rounds, each with a fresh XDG_CONFIG_HOME. The game runs twice a round:
+from an empty store (the first rank, 8 x 8, the size of the floor's client) and from a
+store at the custom rank with the largest field (30 x 20 with 551 mines).
 
-For each process it takes the time from just before the spawn to its first paint, on the
-monotonic clock: both programs are run with the preloaded libminevka_first_paint_clock.so,
-which prints the clock when the quit that answers the first paint comes. It also takes the
-time to the process's exit (which includes closing: the game then saves its settings) and
-the peak resident memory (ru_maxrss from wait4). It prints the medians, the game's ratio
-to the floor and whether each aim is met (the aims are judged on the empty store).
+Both programs run with libminevka_first_paint_clock.so preloaded: it prints the monotonic
+clock at the first paint of the main window's client and then closes the windows, as the
+user's close would, so that each program ends by itself. For each process this gives the
+time from just before the spawn to its first paint, the time of the whole run to the
+process's exit (start, first paint and close: the game then saves its settings, the floor
+has nothing to save), and the peak resident memory (ru_maxrss from wait4). It prints the
+medians, the game's ratios to the floor and whether each aim is met (the aims are judged
+on the empty store).
 
     bench/startup.py [--build DIR] [--rounds N] [--platform offscreen|xcb] [--check]
 
@@ -30,7 +31,8 @@ import sys
 import tempfile
 import time
 
-# The aims: start-up within 1.10 times the floor, peak memory within the floor + 4 MiB.
+# The aims: start-up and the whole run each within 1.10 times the floor, peak memory
+# within the floor + 4 MiB.
 TIME_RATIO_AIM = 1.10
 MEMORY_MARGIN_AIM_KIB = 4 * 1024
 
@@ -56,7 +58,6 @@ def run_once(program, store, clock, platform, display):
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = config
     env["QT_QPA_PLATFORM"] = platform
-    env["MINEVKA_QUIT_AFTER_FIRST_PAINT"] = "1"
     env["LD_PRELOAD"] = clock
     if display:
         env["DISPLAY"] = display
@@ -128,7 +129,7 @@ def main():
     print(f"platform {args.platform}, {args.rounds} rounds, medians; "
           f"ratios and differences against the floor")
     best = {label: min(values) for label, values in paints.items()}
-    print(f"{'':12} {'to first paint':>22} {'(best)':>8} {'to exit (closing too)':>24} "
+    print(f"{'':12} {'to first paint':>22} {'(best)':>8} {'whole run (to exit)':>24} "
           f"{'peak memory (max RSS)':>26}")
     for label, _, _ in runs:
         print(f"{label:12} {paint[label] * 1000:9.1f} ms  x{paint[label] / paint['floor']:.3f}"
@@ -138,14 +139,18 @@ def main():
               f"{(peak[label] - peak['floor']) / 1024:+.2f} MiB")
 
     ratio = paint["game"] / paint["floor"]
+    run_ratio = exit_["game"] / exit_["floor"]
     margin = peak["game"] - peak["floor"]
     time_met = ratio <= TIME_RATIO_AIM
+    run_met = run_ratio <= TIME_RATIO_AIM
     memory_met = margin <= MEMORY_MARGIN_AIM_KIB
     print(f"start-up: x{ratio:.3f} the floor, aim x{TIME_RATIO_AIM:.2f}: "
           f"{'met' if time_met else 'MISSED'}")
+    print(f"whole run: x{run_ratio:.3f} the floor, aim x{TIME_RATIO_AIM:.2f}: "
+          f"{'met' if run_met else 'MISSED'}")
     print(f"peak memory: the floor {margin / 1024:+.2f} MiB, aim the floor "
           f"+{MEMORY_MARGIN_AIM_KIB // 1024} MiB: {'met' if memory_met else 'MISSED'}")
-    if args.check and not (time_met and memory_met):
+    if args.check and not (time_met and run_met and memory_met):
         return 1
     return 0
 

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/twips.h"
 #include "field/minefield.h"
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "game/layout.h"
-#include "game/twips.h"
 #include "settings/modSettings.h"
 
 namespace {
@@ -154,7 +154,7 @@ void FloodGesture(benchmark::State& state) {
     }
     Window w(30, 20, static_cast<int>(mines.size()));
     const field::CellGrid content = Content(30, 20, mines);
-    const field::CellGrid cover(20, 30);
+    const field::CoverGrid cover(20, 30);
     const int expectedClosed = state.range(0) == 0 ? 40 : 10;
     int paints = 0;
     bool flooded = true;

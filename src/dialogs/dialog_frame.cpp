@@ -4,59 +4,45 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
-#include "game/twips.h"
+#include "desktop/twips.h"
+#include "desktop/window_placement.h"
 
 namespace dialogs {
 
 namespace {
 
-// Keeps a dialog centred over its owner as the player sees both, frames included. The
-// window manager adds the dialog's frame only after it is shown, so centre once at the
-// show and again when the frame becomes known.
-class CentreOverOwner final : public QObject {
-public:
-    explicit CentreOverOwner(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
-        dialog.installEventFilter(this);
+// Centred over the owner as the player sees both, frames included; a dialog larger than
+// the screen keeps its title bar within reach, as the main window does.
+QPoint OverOwner(const QDialog& dialog, QSize frame) {
+    const QWidget* owner = dialog.parentWidget();
+    if (!owner || !owner->isVisible()) {
+        return dialog.pos();
     }
+    const QRect over = owner->window()->frameGeometry();
+    const QPoint centred(over.x() + (over.width() - frame.width()) / 2,
+                         over.y() + (over.height() - frame.height()) / 2);
+    const QScreen* screen = owner->screen();
+    return screen
+               ? desktop::Reachable(centred, frame, screen->geometry(), screen->availableGeometry())
+               : centred;
+}
+
+// Esc reaches the dialog when no control took it; with no cancel button it stops there.
+class IgnoreEsc final : public QObject {
+public:
+    explicit IgnoreEsc(QDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Show:
-                Centre();
-                break;
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::WindowActivate:
-                if (!framed_ && dialog_.isVisible() &&
-                    dialog_.frameGeometry().size() != dialog_.geometry().size()) {
-                    framed_ = true;
-                    Centre();
-                }
-                break;
-            default:
-                break;
-        }
-        return false;
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
     }
-
-private:
-    void Centre() {
-        const QWidget* owner = dialog_.parentWidget();
-        if (!owner || !owner->isVisible()) {
-            return;
-        }
-        const QRect over = owner->window()->frameGeometry();
-        const QSize frame =
-            dialog_.size() + (dialog_.frameGeometry().size() - dialog_.geometry().size());
-        dialog_.move(over.x() + (over.width() - frame.width()) / 2,
-                     over.y() + (over.height() - frame.height()) / 2);
-    }
-
-    QDialog& dialog_;
-    bool framed_ = false;
 };
 
 }  // namespace
@@ -76,22 +62,66 @@ void SetUpDialog(QDialog& dialog, const QString& caption, int clientWidthTwips,
     QFont font(QStringLiteral("Sans Serif"));
     font.setPointSize(8);
     dialog.setFont(font);
-    new CentreOverOwner(dialog);
+    new desktop::CentreWhenFramed(dialog,
+                                  [&dialog](QSize frame) { return OverOwner(dialog, frame); });
 }
 
-void ShrinkFontToFit(QWidget& dialog, const std::function<bool(const QFontMetrics&)>& fits) {
-    // Below this the texts would be too small to read; they are clipped instead.
-    constexpr qreal kSmallestPointSize = 6.0;
+void SetKeys(QDialog& dialog, QPushButton& ok, QPushButton* cancel) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+    }
+    ok.setDefault(true);
+    if (cancel) {
+        // QDialog answers Esc with reject(), which is what the cancel button does.
+        QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    } else {
+        new IgnoreEsc(dialog);
+    }
+}
+
+bool Fits(const QFontMetrics& metrics, const Boxed& boxed) {
+    const QWidget& control = *boxed.control;
+    if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
+        const QString text = boxed.text.isEmpty() ? button->text() : boxed.text;
+        const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+        return metrics.horizontalAdvance(text) + margins <= button->width() &&
+               metrics.height() <= button->height();
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(&control)) {
+        const QString text = boxed.text.isEmpty() ? frame->title() : boxed.text;
+        return metrics.horizontalAdvance(text) <= frame->width();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        QString text = boxed.text.isEmpty() ? label->text() : boxed.text;
+        if (label->buddy()) {
+            text.remove(u'&');
+        }
+        const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX), flags, text);
+        return needed.width() <= label->width() && needed.height() <= label->height();
+    }
+    return true;
+}
+
+void FitFont(QDialog& dialog, const std::vector<Boxed>& texts) {
+    // Below 8 pixels (6 points at 96 dpi) the texts would be too small to read; they are
+    // clipped instead. The limit is in pixels: at 120 dpi a point takes more of them.
+    constexpr qreal kSmallestPixelSize = 8.0;
+    auto allFit = [&](const QFontMetrics& metrics) {
+        for (const Boxed& boxed : texts) {
+            if (!Fits(metrics, boxed)) {
+                return false;
+            }
+        }
+        return true;
+    };
     QFont smaller = dialog.font();
-    while (!fits(QFontMetrics(smaller)) && smaller.pointSizeF() > kSmallestPointSize) {
+    const qreal smallestPointSize = kSmallestPixelSize * 72.0 / QFontMetricsF(smaller).fontDpi();
+    while (!allFit(QFontMetrics(smaller)) && smaller.pointSizeF() - 0.5 >= smallestPointSize) {
         smaller.setPointSizeF(smaller.pointSizeF() - 0.5);
     }
     dialog.setFont(smaller);
-}
-
-bool CaptionFits(const QFontMetrics& metrics, const QPushButton& button) {
-    const int margins = 2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin);
-    return metrics.horizontalAdvance(button.text()) + margins <= button.width();
 }
 
 }  // namespace dialogs

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,9 +10,9 @@
 
 #include <initializer_list>
 
+#include "desktop/twips.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/web_browser.h"
-#include "game/twips.h"
 
 namespace dialogs {
 
@@ -117,57 +116,70 @@ dlgAbout::dlgAbout(QWidget* owner) : QDialog(owner) {
 
     LoadTahoma();
     const QRect titleBox = TwipsRect(1275, 0, 2745, 630);
-    Label1 = label("Label1", QStringLiteral("МИНЕВКА v1.0"), titleBox);
-    Label1->setFont(FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 26.25));
-    SetTextColour(Label1, QColor(255, 0, 0));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->adjustSize();
+    Label1_ = label("Label1", QStringLiteral("МИНЕВКА v1.0"), titleBox);
+    Label1_->setFont(FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 26.25));
+    SetTextColour(Label1_, QColor(255, 0, 0));
+    Label1_->setAlignment(Qt::AlignCenter);
+    Label1_->adjustSize();
     // The title grows or shrinks about the middle of its box, so it stays centred.
-    Label1->move(titleBox.x() + (titleBox.width() - Label1->width()) / 2, titleBox.y());
+    Label1_->move(titleBox.x() + (titleBox.width() - Label1_->width()) / 2, titleBox.y());
 
-    Label9 = label("Label9", QString::fromUtf8(kNote), TwipsRect(240, 840, 4695, 495));
-    Label9->setWordWrap(true);
-    Label10 = label("Label10", QString::fromUtf8(kCredits), TwipsRect(240, 1440, 4815, 495));
-    Label10->setWordWrap(true);
+    Label9_ = label("Label9", QString::fromUtf8(kNote), TwipsRect(240, 840, 4695, 495));
+    Label9_->setWordWrap(true);
+    Label10_ = label("Label10", QString::fromUtf8(kCredits), TwipsRect(240, 1440, 4815, 495));
+    Label10_->setWordWrap(true);
 
-    Label11 = label("Label11", QString::fromUtf8(kPlaceAndYear), TwipsRect(1320, 2280, 2610, 480));
-    Label11->setFont(FontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 20.25));
-    Label11->adjustSize();
+    Label11_ = label("Label11", QString::fromUtf8(kPlaceAndYear), TwipsRect(1320, 2280, 2610, 480));
+    Label11_->setFont(FontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 20.25));
+    Label11_->adjustSize();
 
-    Label2 =
+    Label2_ =
         label(kLinks[0].name, QString::fromUtf8(kLinks[0].text), TwipsRect(1440, 3000, 2175, 255));
-    Label8 = label("Label8", QStringLiteral("OR"), TwipsRect(2160, 3360, 615, 255));
-    Label3 =
+    Label8_ = label("Label8", QStringLiteral("OR"), TwipsRect(2160, 3360, 615, 255));
+    Label3_ =
         label(kLinks[1].name, QString::fromUtf8(kLinks[1].text), TwipsRect(1440, 3600, 2055, 255));
-    Label6 = label("Label6", QStringLiteral("AND"), TwipsRect(2160, 4080, 375, 255));
-    WebBrowser1 = new WebBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setGeometry(TwipsRect(2760, 4080, 135, 135));
-    Label4 =
+    Label6_ = label("Label6", QStringLiteral("AND"), TwipsRect(2160, 4080, 375, 255));
+    WebBrowser1_ = new WebBrowser(this);
+    WebBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1_->setGeometry(TwipsRect(2760, 4080, 135, 135));
+    Label4_ =
         label(kLinks[2].name, QString::fromUtf8(kLinks[2].text), TwipsRect(1440, 4560, 2175, 255));
-    Label7 = label("Label7", QStringLiteral("OR"), TwipsRect(2160, 4920, 615, 255));
-    Label5 =
+    Label7_ = label("Label7", QStringLiteral("OR"), TwipsRect(2160, 4920, 615, 255));
+    Label5_ =
         label(kLinks[3].name, QString::fromUtf8(kLinks[3].text), TwipsRect(1440, 5160, 2175, 255));
 
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwipsRect(3960, 5160, 1215, 375));
-    QPalette buttonPalette = Command1->palette();
+    Command1_ = new QPushButton(QStringLiteral("OK"), this);
+    Command1_->setObjectName(QStringLiteral("Command1"));
+    Command1_->setGeometry(TwipsRect(3960, 5160, 1215, 375));
+    QPalette buttonPalette = Command1_->palette();
     buttonPalette.setColor(QPalette::Button, Qt::white);
-    Command1->setPalette(buttonPalette);
-    Command1->setDefault(true);
-    Command1->setFocus();
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    Command1_->setPalette(buttonPalette);
+    Command1_->setFocus();
+    connect(Command1_, &QPushButton::clicked, this, &QDialog::accept);
+    SetKeys(*this, *Command1_, nullptr);
+    // The title and the place have fonts of their own and boxes sized to them; every
+    // other text must fit the box it was given.
+    FitFont(*this, {{Label9_},
+                    {Label10_},
+                    {Label2_},
+                    {Label8_},
+                    {Label3_},
+                    {Label6_},
+                    {Label4_},
+                    {Label7_},
+                    {Label5_},
+                    {Command1_}});
 
-    links_ = {Label2, Label3, Label4, Label5};
+    links_ = {Label2_, Label3_, Label4_, Label5_};
     for (QLabel* link : links_) {
         link->setMouseTracking(true);
         link->installEventFilter(this);
     }
     // Every other control keeps the pointer to itself, even while a button is held over
     // it: only the dialog's own surface puts the links out.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             Label1, Label6, Label7, Label8, Label9, Label10, Label11, WebBrowser1, Command1}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Label1_, Label6_, Label7_, Label8_, Label9_, Label10_,
+                                         Label11_, WebBrowser1_, Command1_}) {
         control->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
@@ -176,7 +188,7 @@ void dlgAbout::Ris(std::int16_t n) {
     QLabel* link = links_.at(static_cast<std::size_t>(n - 1));
     SetTextColour(link, kBlue);
     SetUnderline(link, true);
-    Highlighted = true;
+    Highlighted_ = true;
 }
 
 void dlgAbout::Stir() {
@@ -188,18 +200,18 @@ void dlgAbout::Stir() {
 
 void dlgAbout::mouseMoveEvent(QMouseEvent* event) {
     Stir();
-    Highlighted = false;
+    Highlighted_ = false;
     event->accept();
 }
 
 void dlgAbout::LinkMouseMove(std::int16_t n) {
-    if (!Highlighted) {
+    if (!Highlighted_) {
         Ris(n);
     }
 }
 
 void dlgAbout::LinkClick(std::int16_t n) {
-    WebBrowser1->Navigate(QString::fromUtf8(kLinks.at(static_cast<std::size_t>(n - 1)).target));
+    WebBrowser1_->Navigate(QString::fromUtf8(kLinks.at(static_cast<std::size_t>(n - 1)).target));
 }
 
 std::int16_t dlgAbout::LinkNumber(const QObject* object) const {
@@ -260,15 +272,6 @@ void dlgAbout::paintEvent(QPaintEvent* event) {
         const QRect box = TwipsRect(shape[0], shape[1], shape[2], shape[3]);
         painter.drawRect(box.x(), box.y(), box.width() - 1, box.height() - 1);
     }
-}
-
-void dlgAbout::keyPressEvent(QKeyEvent* event) {
-    // There is no cancel button, so Esc leaves the box open.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void ShowAbout(QWidget* owner) {

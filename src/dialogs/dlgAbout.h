@@ -28,7 +28,6 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -37,22 +36,22 @@ private:
     void LinkMouseMove(std::int16_t n);
     void LinkClick(std::int16_t n);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label9;
-    QLabel* Label10;
-    QLabel* Label11;
-    WebBrowser* WebBrowser1;
-    QPushButton* Command1;
+    QLabel* Label1_;
+    QLabel* Label2_;
+    QLabel* Label3_;
+    QLabel* Label4_;
+    QLabel* Label5_;
+    QLabel* Label6_;
+    QLabel* Label7_;
+    QLabel* Label8_;
+    QLabel* Label9_;
+    QLabel* Label10_;
+    QLabel* Label11_;
+    WebBrowser* WebBrowser1_;
+    QPushButton* Command1_;
     std::array<QLabel*, 4> links_;
 
-    bool Highlighted = false;
+    bool Highlighted_ = false;
     // The link under the last left press, so that a click is a press and a release on it.
     std::int16_t pressedLink_ = 0;
 };

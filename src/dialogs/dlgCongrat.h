@@ -7,7 +7,6 @@
 
 #include "settings/modSettings.h"
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,19 +28,15 @@ public:
     // is stored however the dialog closes.
     void done(int result) override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    void FitFont();
     void Load();
     void Unload();
 
     modSettings::Settings& settings_;
     int16_t rang_;
-    QLineEdit* Text1;
-    QPushButton* cmdOk;
-    QLabel* Label1;
+    QLineEdit* Text1_;
+    QPushButton* cmdOk_;
+    QLabel* Label1_;
 };
 
 // Shows dlgCongrat modally over owner; Records[rang].Name takes the typed text exactly.

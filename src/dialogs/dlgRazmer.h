@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "settings/modSettings.h"
+#include "params/game_params.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,27 +15,26 @@ class dlgRazmer : public QDialog {
     Q_OBJECT
 
 public:
-    dlgRazmer(modSettings::GameParams& params, QWidget* owner);
+    dlgRazmer(params::GameParams& params, QWidget* owner);
 
 private:
-    void FitFont();
     void Load();
     void cmdOk_Click();
 
-    modSettings::GameParams& params_;
-    QLabel* Label1;
-    QLineEdit* Text1;  // rows
-    QLabel* Label2;
-    QLineEdit* Text2;  // columns
-    QLabel* Label3;
-    QLineEdit* Text3;  // mines
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
+    params::GameParams& params_;
+    QLabel* Label1_;
+    QLineEdit* Text1_;  // rows
+    QLabel* Label2_;
+    QLineEdit* Text2_;  // columns
+    QLabel* Label3_;
+    QLineEdit* Text3_;  // mines
+    QPushButton* cmdOk_;
+    QPushButton* cmdCancel_;
 };
 
 // Shows dlgRazmer modally over owner. OK writes SizeY, SizeX and KolMines, each moved to
 // the nearest bound of its range; "Отмена", Esc and the close box write nothing. Rang is
 // never touched.
-void ShowRazmer(modSettings::GameParams& params, QWidget* owner);
+void ShowRazmer(params::GameParams& params, QWidget* owner);
 
 }  // namespace dialogs

@@ -1,17 +1,15 @@
 #include "dialogs/dlgWinners.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <vector>
 
 #include "dialogs/dialog_frame.h"
 
 namespace dialogs {
 
 namespace {
-
-// Below this the texts would be too small to read; they are clipped instead.
 
 QString TimeText(int16_t time) {
     return QString::number(time) + QStringLiteral(" сек.");
@@ -29,24 +27,15 @@ QLabel* RowLabel(QWidget* frame, const char* group, size_t index, const QRect& p
 }  // namespace
 
 void dlgWinners::FitFont() {
-    // Every caption must fit its box. The names are the player's and may be of any length:
-    // they are not measured.
+    // The names are the player's and may be of any length: they are not measured. A time
+    // is at most as wide as the one of no record.
     const QString widestTime = TimeText(modSettings::kNoRecordTime);
-    auto fits = [&](const QFontMetrics& metrics) {
-        for (size_t i = 0; i < 3; ++i) {
-            if (metrics.horizontalAdvance(Label1[i]->text()) > Label1[i]->width() ||
-                metrics.horizontalAdvance(widestTime) > Label2[i]->width()) {
-                return false;
-            }
-        }
-        for (const QPushButton* button : {cmdOk, cmdReset}) {
-            if (!CaptionFits(metrics, *button)) {
-                return false;
-            }
-        }
-        return metrics.horizontalAdvance(Frame1->title()) <= Frame1->width();
-    };
-    ShrinkFontToFit(*this, fits);
+    std::vector<Boxed> texts{{cmdOk_}, {cmdReset_}, {Frame1_}};
+    for (size_t i = 0; i < Label1_.size(); ++i) {
+        texts.push_back({Label1_[i]});
+        texts.push_back({Label2_[i], widestTime});
+    }
+    dialogs::FitFont(*this, texts);
 }
 
 dlgWinners::dlgWinners(modSettings::Settings& settings, QWidget* owner)
@@ -54,47 +43,44 @@ dlgWinners::dlgWinners(modSettings::Settings& settings, QWidget* owner)
     setObjectName(QStringLiteral("dlgWinners"));
     SetUpDialog(*this, QStringLiteral("Лучшее время"), 4680, 2130);
 
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(TwipsRect(3600, 1680, 975, 375));
-    // Enter clicks OK wherever the focus is, a focused reset button included.
-    cmdOk->setAutoDefault(false);
-    cmdOk->setDefault(true);
+    cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk_->setGeometry(TwipsRect(3600, 1680, 975, 375));
 
-    cmdReset = new QPushButton(QStringLiteral("Сброс результатов"), this);
-    cmdReset->setObjectName(QStringLiteral("cmdReset"));
-    cmdReset->setGeometry(TwipsRect(1800, 1680, 1695, 375));
-    cmdReset->setAutoDefault(false);
+    cmdReset_ = new QPushButton(QStringLiteral("Сброс результатов"), this);
+    cmdReset_->setObjectName(QStringLiteral("cmdReset"));
+    cmdReset_->setGeometry(TwipsRect(1800, 1680, 1695, 375));
 
-    Frame1 = new QGroupBox(QStringLiteral("Победители по разрядам"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(TwipsRect(120, 120, 4455, 1455));
+    Frame1_ = new QGroupBox(QStringLiteral("Победители по разрядам"), this);
+    Frame1_->setObjectName(QStringLiteral("Frame1"));
+    Frame1_->setGeometry(TwipsRect(120, 120, 4455, 1455));
 
-    static const std::array<const char*, 3> kRankNames = {
+    static const std::array<const char*, params::kRecordCount> kRankNames = {
         "Новички:", "Любители:", "Профессионалы:"};
-    static const std::array<int, 3> kRankNameWidths = {855, 855, 1455};
-    for (size_t i = 0; i < 3; ++i) {
+    static const std::array<int, params::kRecordCount> kRankNameWidths = {855, 855, 1455};
+    for (size_t i = 0; i < Label1_.size(); ++i) {
         const int top = 360 + 360 * static_cast<int>(i);
-        Label1[i] = RowLabel(Frame1, "Label1", i, TwipsRect(120, top, kRankNameWidths[i], 255));
-        Label1[i]->setText(QString::fromUtf8(kRankNames[i]));
-        Label2[i] = RowLabel(Frame1, "Label2", i, TwipsRect(1920, top, 735, 255));
-        Label3[i] = RowLabel(Frame1, "Label3", i, TwipsRect(2880, top, 1455, 255));
+        Label1_[i] = RowLabel(Frame1_, "Label1", i, TwipsRect(120, top, kRankNameWidths[i], 255));
+        Label1_[i]->setText(QString::fromUtf8(kRankNames[i]));
+        Label2_[i] = RowLabel(Frame1_, "Label2", i, TwipsRect(1920, top, 735, 255));
+        Label3_[i] = RowLabel(Frame1_, "Label3", i, TwipsRect(2880, top, 1455, 255));
     }
 
-    setTabOrder(cmdOk, cmdReset);
-    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdReset, &QPushButton::clicked, this, &dlgWinners::cmdReset_Click);
+    setTabOrder(cmdOk_, cmdReset_);
+    connect(cmdOk_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdReset_, &QPushButton::clicked, this, &dlgWinners::cmdReset_Click);
+    SetKeys(*this, *cmdOk_, nullptr);
 
     FitFont();
     Load();
-    cmdOk->setFocus();
+    cmdOk_->setFocus();
 }
 
 void dlgWinners::Load() {
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < Label1_.size(); ++i) {
         const modSettings::WinnerRecord& record = settings_.Records[i];
-        Label2[i]->setText(TimeText(record.Time));
-        Label3[i]->setText(QString::fromStdString(record.Name));
+        Label2_[i]->setText(TimeText(record.Time));
+        Label3_[i]->setText(QString::fromStdString(record.Name));
     }
 }
 
@@ -103,15 +89,6 @@ void dlgWinners::cmdReset_Click() {
         record = modSettings::WinnerRecord{};
     }
     Load();
-}
-
-void dlgWinners::keyPressEvent(QKeyEvent* event) {
-    // No cancel button: Esc does nothing here. The close box still closes through reject().
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void ShowWinners(modSettings::Settings& settings, QWidget* owner) {

@@ -4,10 +4,10 @@
 #include <QDialog>
 #include <array>
 
+#include "params/game_params.h"
 #include "settings/modSettings.h"
 
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -21,21 +21,18 @@ class dlgWinners : public QDialog {
 public:
     dlgWinners(modSettings::Settings& settings, QWidget* owner);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void FitFont();
     void Load();
     void cmdReset_Click();
 
     modSettings::Settings& settings_;
-    QPushButton* cmdOk;
-    QPushButton* cmdReset;
-    QGroupBox* Frame1;
-    std::array<QLabel*, 3> Label1{};  // rank names
-    std::array<QLabel*, 3> Label2{};  // times
-    std::array<QLabel*, 3> Label3{};  // holders
+    QPushButton* cmdOk_;
+    QPushButton* cmdReset_;
+    QGroupBox* Frame1_;
+    std::array<QLabel*, params::kRecordCount> Label1_{};  // rank names
+    std::array<QLabel*, params::kRecordCount> Label2_{};  // times
+    std::array<QLabel*, params::kRecordCount> Label3_{};  // holders
 };
 
 // Shows dlgWinners modally over owner. "Сброс результатов" resets settings.Records at

@@ -2,11 +2,12 @@
 
 #include "dialogs/dlgCongrat.h"
 #include "dialogs/dlgWinners.h"
+#include "params/game_params.h"
 
 namespace dialogs {
 
 void NewRecordFlow(modSettings::Settings& settings, int16_t rang, int16_t seconds, QWidget* owner) {
-    if (rang < 0 || rang > 2) {
+    if (!params::IsPresetRank(rang)) {
         return;
     }
     modSettings::WinnerRecord& record = settings.Records[static_cast<size_t>(rang)];

@@ -1,41 +1,54 @@
-// What the rules of play ask of the window: drawing and the few calls out.
+// What the rules of play ask of the window: drawing, and apart from it the end of a game.
 #pragma once
 
 #include <cstdint>
 
 namespace field {
 
-// Tile indices of the cell sheet.
-inline constexpr int16_t kTileClosed = 0;
-inline constexpr int16_t kTileFlag = 1;
-inline constexpr int16_t kTileQuestion = 2;
-inline constexpr int16_t kTileMineHit = 3;
-inline constexpr int16_t kTileWrongFlag = 4;
-inline constexpr int16_t kTileMine = 5;
-inline constexpr int16_t kTileOpenedEmpty = 15;  // also the pressed look
-constexpr int16_t OpenedTile(int16_t count) {
-    return static_cast<int16_t>(15 - count);
+// Tiles of the cell sheet.
+enum class Tile : int16_t {
+    Closed = 0,
+    Flag = 1,
+    Question = 2,
+    MineHit = 3,
+    WrongFlag = 4,
+    Mine = 5,
+    NavyQuestion = 6,  // in the sheet, never drawn
+    OpenedEmpty = 15,  // also the pressed look
+};
+// An opened cell with `count` mined neighbours (0..8).
+constexpr Tile OpenedTile(int count) {
+    return static_cast<Tile>(15 - count);
 }
 
-// Face indices of the face sheet.
-inline constexpr int16_t kFacePressed = 0;
-inline constexpr int16_t kFaceWon = 1;
-inline constexpr int16_t kFaceLost = 2;
-inline constexpr int16_t kFaceSurprised = 3;
-inline constexpr int16_t kFaceNormal = 4;
+// Faces of the face sheet.
+enum class Face : int16_t { Pressed = 0, Won = 1, Lost = 2, Surprised = 3, Normal = 4 };
 
-// Counter indices.
-inline constexpr int16_t kMinesCounter = 0;
-inline constexpr int16_t kClockCounter = 1;
+// The two counters.
+enum class CounterIndex : int16_t { Mines = 0, Clock = 1 };
+
+// The counters show three digits: a value of 1000 or more changes nothing, neither the
+// display nor the value kept.
+inline constexpr int16_t kCounterLimit = 1000;
+constexpr bool CounterTakes(int value) {
+    return value < kCounterLimit;
+}
 
 class FieldView {
 public:
     virtual ~FieldView() = default;
-    virtual void DrawCell(int16_t row, int16_t column, int16_t tile) = 0;
-    // Stores the value and shows it; a value of 1000 or more is ignored.
-    virtual void ShowCounter(int16_t index, int16_t value) = 0;
-    virtual int16_t CounterValue(int16_t index) const = 0;
-    virtual void ShowFace(int16_t state) = 0;
+    virtual void DrawCell(int16_t row, int16_t column, Tile tile) = 0;
+    // Stores the value and shows it, unless CounterTakes says no.
+    virtual void ShowCounter(CounterIndex index, int16_t value) = 0;
+    virtual int16_t CounterValue(CounterIndex index) const = 0;
+    virtual void ShowFace(Face state) = 0;
+};
+
+// How a game ends beyond what it draws: the clock stops, then a win at a preset rank
+// goes on to the record flow.
+class GameEnd {
+public:
+    virtual ~GameEnd() = default;
     virtual void StopClock() = 0;
     // A game won at a preset rank; returns once the record dialogs are closed.
     virtual void NewRecordFlow(int16_t rang, int16_t seconds) = 0;

@@ -1,24 +1,41 @@
 #include "field/minefield.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace field {
 
-void Minefield::Reset(const modSettings::GameParams& params) {
+namespace {
+
+// Fields of any size up to the largest, as the tests' small pictures have them.
+bool Fits(const params::GameParams& p) {
+    return p.SizeX >= 1 && p.SizeX <= params::kMaxSizeX && p.SizeY >= 1 &&
+           p.SizeY <= params::kMaxSizeY && p.KolMines >= 0 && p.KolMines <= p.SizeX * p.SizeY;
+}
+
+}  // namespace
+
+void Minefield::Reset(const params::GameParams& params) {
+    if (!Fits(params)) {
+        std::fprintf(stderr, "Minefield::Reset: %d x %d with %d mines is no field\n", params.SizeX,
+                     params.SizeY, params.KolMines);
+        std::abort();
+    }
     params_ = params;
     content_ = CellGrid(params.SizeY, params.SizeX);
-    cover_ = CellGrid(params.SizeY, params.SizeX);
+    cover_ = CoverGrid(params.SizeY, params.SizeX);
     closedLeft_ = static_cast<int16_t>(params.SizeY * params.SizeX);
     gameOver_ = false;
 }
 
-void Minefield::LoadPosition(const CellGrid& content, const CellGrid& cover) {
+void Minefield::LoadPosition(const CellGrid& content, const CoverGrid& cover) {
     content_ = content;
     cover_ = cover;
     closedLeft_ = 0;
     for (int r = 1; r <= params_.SizeY; ++r) {
         for (int c = 1; c <= params_.SizeX; ++c) {
-            closedLeft_ = static_cast<int16_t>(closedLeft_ + (cover_(r, c) != kOpened));
+            closedLeft_ = static_cast<int16_t>(closedLeft_ + (cover_(r, c) != CoverState::Opened));
         }
     }
 }
@@ -30,8 +47,8 @@ void Minefield::PlaceMines(RandomSource& random, float secondsSinceMidnight) {
     // free position moves into the place of each one drawn, so no draw is repeated.
     const int columns = params_.SizeX;
     const int cells = params_.SizeY * columns;
-    int16_t rowAt[30 * 20 + 1];
-    int16_t columnAt[30 * 20 + 1];
+    int16_t rowAt[params::kLargestField + 1];
+    int16_t columnAt[params::kLargestField + 1];
     for (int row = 1; row <= params_.SizeY; ++row) {
         for (int column = 1; column <= columns; ++column) {
             const int p = (row - 1) * columns + column;
@@ -64,7 +81,7 @@ void Minefield::PlaceMines(RandomSource& random, float secondsSinceMidnight) {
 }
 
 void Minefield::OpenOne(int row, int column) {
-    cover_(row, column) = kOpened;
+    cover_(row, column) = CoverState::Opened;
     view_.DrawCell(static_cast<int16_t>(row), static_cast<int16_t>(column),
                    OpenedTile(content_(row, column)));
     --closedLeft_;
@@ -74,7 +91,7 @@ void Minefield::OpenOne(int row, int column) {
 }
 
 void Minefield::OpenCell(int16_t row, int16_t column) {
-    if (cover_(row, column) != kClosed) {
+    if (cover_(row, column) != CoverState::Closed) {
         return;
     }
     const int16_t n = content_(row, column);
@@ -95,13 +112,13 @@ void Minefield::FloodFill() {
         openedInPass = 0;
         for (int r = 1; r <= params_.SizeY; ++r) {
             for (int c = 1; c <= params_.SizeX; ++c) {
-                if (cover_(r, c) != kOpened || content_(r, c) != 0) {
+                if (cover_(r, c) != CoverState::Opened || content_(r, c) != 0) {
                     continue;
                 }
                 for (int rr = r - 1; rr <= r + 1; ++rr) {
                     for (int cc = c - 1; cc <= c + 1; ++cc) {
                         if (rr >= 1 && rr <= params_.SizeY && cc >= 1 && cc <= params_.SizeX &&
-                            cover_(rr, cc) == kClosed) {
+                            cover_(rr, cc) == CoverState::Closed) {
                             OpenOne(rr, cc);
                             ++openedInPass;
                         }
@@ -113,26 +130,26 @@ void Minefield::FloodFill() {
 }
 
 void Minefield::CycleMark(int16_t row, int16_t column) {
-    const int16_t minesLeft = view_.CounterValue(kMinesCounter);
+    const int16_t minesLeft = view_.CounterValue(CounterIndex::Mines);
     switch (cover_(row, column)) {
-        case kClosed:
+        case CoverState::Closed:
             if (minesLeft < 1) {
                 return;
             }
-            cover_(row, column) = kFlag;
-            view_.DrawCell(row, column, kTileFlag);
-            view_.ShowCounter(kMinesCounter, static_cast<int16_t>(minesLeft - 1));
+            cover_(row, column) = CoverState::Flag;
+            view_.DrawCell(row, column, Tile::Flag);
+            view_.ShowCounter(CounterIndex::Mines, static_cast<int16_t>(minesLeft - 1));
             return;
-        case kFlag:
-            cover_(row, column) = kQuestion;
-            view_.DrawCell(row, column, kTileQuestion);
-            view_.ShowCounter(kMinesCounter, static_cast<int16_t>(minesLeft + 1));
+        case CoverState::Flag:
+            cover_(row, column) = CoverState::Question;
+            view_.DrawCell(row, column, Tile::Question);
+            view_.ShowCounter(CounterIndex::Mines, static_cast<int16_t>(minesLeft + 1));
             return;
-        case kQuestion:
-            cover_(row, column) = kClosed;
-            view_.DrawCell(row, column, kTileClosed);
+        case CoverState::Question:
+            cover_(row, column) = CoverState::Closed;
+            view_.DrawCell(row, column, Tile::Closed);
             return;
-        default:
+        case CoverState::Opened:
             return;
     }
 }
@@ -140,38 +157,38 @@ void Minefield::CycleMark(int16_t row, int16_t column) {
 void Minefield::GameWon() {
     for (int16_t r = 1; r <= params_.SizeY; ++r) {
         for (int16_t c = 1; c <= params_.SizeX; ++c) {
-            if (cover_(r, c) < kOpened) {
-                cover_(r, c) = kFlag;
-                view_.DrawCell(r, c, kTileFlag);
+            if (cover_(r, c) != CoverState::Opened) {
+                cover_(r, c) = CoverState::Flag;
+                view_.DrawCell(r, c, Tile::Flag);
             }
         }
     }
-    view_.ShowCounter(kMinesCounter, 0);
-    view_.ShowFace(kFaceWon);
+    view_.ShowCounter(CounterIndex::Mines, 0);
+    view_.ShowFace(Face::Won);
     gameOver_ = true;
-    view_.StopClock();
-    if (params_.Rang >= 0 && params_.Rang <= 2) {
-        view_.NewRecordFlow(params_.Rang, view_.CounterValue(kClockCounter));
+    end_.StopClock();
+    if (params::IsPresetRank(params_.Rang)) {
+        end_.NewRecordFlow(params_.Rang, view_.CounterValue(CounterIndex::Clock));
     }
 }
 
 void Minefield::GameLost(int16_t row, int16_t column) {
-    view_.DrawCell(row, column, kTileMineHit);
+    view_.DrawCell(row, column, Tile::MineHit);
     for (int16_t r = 1; r <= params_.SizeY; ++r) {
         for (int16_t c = 1; c <= params_.SizeX; ++c) {
             if (r == row && c == column) {
                 continue;
             }
-            if (content_(r, c) == kMine && cover_(r, c) != kFlag) {
-                view_.DrawCell(r, c, kTileMine);
-            } else if (content_(r, c) != kMine && cover_(r, c) == kFlag) {
-                view_.DrawCell(r, c, kTileWrongFlag);
+            if (content_(r, c) == kMine && cover_(r, c) != CoverState::Flag) {
+                view_.DrawCell(r, c, Tile::Mine);
+            } else if (content_(r, c) != kMine && cover_(r, c) == CoverState::Flag) {
+                view_.DrawCell(r, c, Tile::WrongFlag);
             }
         }
     }
-    view_.ShowFace(kFaceLost);
+    view_.ShowFace(Face::Lost);
     gameOver_ = true;
-    view_.StopClock();
+    end_.StopClock();
 }
 
 }  // namespace field

@@ -6,39 +6,44 @@
 
 #include "field/field_view.h"
 #include "field/random_source.h"
-#include "settings/modSettings.h"
+#include "params/game_params.h"
 
 namespace field {
 
+// What Content holds for a mine; other cells hold their count of mined neighbours, 0..8.
 inline constexpr int16_t kMine = -1;
 
-// Cover codes.
-inline constexpr int16_t kClosed = 0;
-inline constexpr int16_t kFlag = 1;
-inline constexpr int16_t kQuestion = 2;
-inline constexpr int16_t kOpened = 3;
+// What covers a cell.
+enum class CoverState : int16_t { Closed = 0, Flag = 1, Question = 2, Opened = 3 };
 
-// A 2-D array of 16-bit cells with rows 0..rows+1 and columns 0..columns+1: the field
-// and one ring around it, so that neighbours can be visited without bounds tests.
-class CellGrid {
+// A 2-D array with rows 0..rows+1 and columns 0..columns+1: the field and one ring
+// around it, so that neighbours can be visited without bounds tests. Every cell starts
+// as T's zero.
+template <typename T>
+class Grid {
 public:
-    CellGrid() = default;
-    CellGrid(int rows, int columns)
-        : stride_(columns + 2), cells_(static_cast<size_t>((rows + 2) * (columns + 2)), 0) {}
-    int16_t& operator()(int row, int column) { return cells_[row * stride_ + column]; }
-    int16_t operator()(int row, int column) const { return cells_[row * stride_ + column]; }
+    Grid() = default;
+    Grid(int rows, int columns)
+        : stride_(columns + 2), cells_(static_cast<size_t>((rows + 2) * (columns + 2)), T{}) {}
+    T& operator()(int row, int column) { return cells_[row * stride_ + column]; }
+    T operator()(int row, int column) const { return cells_[row * stride_ + column]; }
 
 private:
     int stride_ = 0;
-    std::vector<int16_t> cells_;
+    std::vector<T> cells_;
 };
+
+using CellGrid = Grid<int16_t>;
+using CoverGrid = Grid<CoverState>;
 
 class Minefield {
 public:
-    explicit Minefield(FieldView& view) : view_(view) {}
+    Minefield(FieldView& view, GameEnd& end) : view_(view), end_(end) {}
 
     // A fresh field for these parameters: all cells 0, everything closed, no mines yet.
-    void Reset(const modSettings::GameParams& params);
+    // The size must lie within the largest field and the mines within the cells: a
+    // caller that breaks this has a bug, and the program stops.
+    void Reset(const params::GameParams& params);
     // Scatters KolMines mines, reseeding the source with the time of day first.
     void PlaceMines(RandomSource& random, float secondsSinceMidnight);
 
@@ -51,9 +56,9 @@ public:
     int16_t SizeY() const { return params_.SizeY; }
     int16_t KolMines() const { return params_.KolMines; }
     const CellGrid& Content() const { return content_; }
-    const CellGrid& Cover() const { return cover_; }
+    const CoverGrid& Cover() const { return cover_; }
     // Puts a position in place, as if played up to here; ClosedLeft follows the covers.
-    void LoadPosition(const CellGrid& content, const CellGrid& cover);
+    void LoadPosition(const CellGrid& content, const CoverGrid& cover);
     int16_t ClosedLeft() const { return closedLeft_; }
     bool GameOver() const { return gameOver_; }
 
@@ -64,9 +69,10 @@ private:
     void FloodFill();
 
     FieldView& view_;
-    modSettings::GameParams params_;
+    GameEnd& end_;
+    params::GameParams params_;
     CellGrid content_;
-    CellGrid cover_;
+    CoverGrid cover_;
     int16_t closedLeft_ = 0;
     bool gameOver_ = false;
 };

@@ -1,9 +1,10 @@
 #include "game/canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "game/twips.h"
+#include "desktop/twips.h"
 
 namespace game {
 
@@ -78,18 +79,53 @@ void Canvas::CopyTile(const QImage& sheet, int sourceTop, int height, int x, int
         return;
     }
     const int skip = target.left() - dx;
+    // One detach for the whole copy, not one a row.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (int row = target.top(); row <= target.bottom(); ++row) {
         const auto* from =
             reinterpret_cast<const QRgb*>(sheet.constScanLine(top + row - dy)) + skip;
-        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(row)) + target.left();
+        auto* to = reinterpret_cast<QRgb*>(bits + row * stride) + target.left();
         std::memcpy(to, from, sizeof(QRgb) * static_cast<size_t>(target.width()));
     }
     Changed(target);
 }
 
 void Canvas::Changed(const QRect& pixels) {
+    if (batchDepth_ > 0) {
+        pending_.push_back(pixels);
+    } else if (changed_) {
+        changed_(QRegion(pixels));
+    }
+}
+
+void Canvas::Flush() {
+    if (pending_.empty()) {
+        return;
+    }
+    // A flood opens cells row by row: rectangles side by side on one band are joined
+    // first, so that the region is built from a few long ones instead of hundreds.
+    std::sort(pending_.begin(), pending_.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top()         ? a.top() < b.top()
+               : a.height() != b.height() ? a.height() < b.height()
+                                          : a.left() < b.left();
+    });
+    QRegion region;
+    QRect run = pending_.front();
+    for (size_t i = 1; i < pending_.size(); ++i) {
+        const QRect& next = pending_[i];
+        if (next.top() == run.top() && next.height() == run.height() &&
+            next.left() <= run.right() + 1) {
+            run.setRight(std::max(run.right(), next.right()));
+        } else {
+            region += run;
+            run = next;
+        }
+    }
+    region += run;
+    pending_.clear();
     if (changed_) {
-        changed_(pixels);
+        changed_(region);
     }
 }
 

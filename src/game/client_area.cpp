@@ -1,37 +1,35 @@
 #include "game/client_area.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
-#include "game/twips.h"
+#include "desktop/twips.h"
 
 namespace game {
 
 namespace {
 
-int16_t ButtonCode(Qt::MouseButton button) {
+Button ButtonCode(Qt::MouseButton button) {
     switch (button) {
         case Qt::LeftButton:
-            return kLeftButton;
+            return Button::Left;
         case Qt::RightButton:
-            return kRightButton;
+            return Button::Right;
         case Qt::MiddleButton:
-            return kMiddleButton;
+            return Button::Middle;
         default:
-            return 0;
+            return Button::None;
     }
 }
 
-int16_t HeldButtons(Qt::MouseButtons buttons) {
-    int16_t sum = 0;
+Button HeldButtons(Qt::MouseButtons buttons) {
+    Button held = Button::None;
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         if (buttons & b) {
-            sum = static_cast<int16_t>(sum + ButtonCode(b));
+            held = held | ButtonCode(b);
         }
     }
-    return sum;
+    return held;
 }
 
 }  // namespace
@@ -47,16 +45,10 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect r = event->rect();
     painter.drawImage(r, canvas_.Image(), r);
-    // For the start-up benchmark: end the process once the first frame is painted.
-    static const bool quitAfterFirstPaint =
-        qEnvironmentVariableIsSet("MINEVKA_QUIT_AFTER_FIRST_PAINT");
-    if (quitAfterFirstPaint) {
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
-    if (const int16_t code = ButtonCode(event->button())) {
+    if (const Button code = ButtonCode(event->button()); code != Button::None) {
         handler_.MouseDown(code, twips::FromPixels(event->position().x()),
                            twips::FromPixels(event->position().y()));
     }
@@ -73,7 +65,7 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
-    if (const int16_t code = ButtonCode(event->button())) {
+    if (const Button code = ButtonCode(event->button()); code != Button::None) {
         handler_.MouseUp(code, twips::FromPixels(event->position().x()),
                          twips::FromPixels(event->position().y()));
     }

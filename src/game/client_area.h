@@ -8,18 +8,19 @@
 
 namespace game {
 
-// Button codes: the one button that changed for a press or release, the sum of the
-// held buttons for a move.
-inline constexpr int16_t kLeftButton = 1;
-inline constexpr int16_t kRightButton = 2;
-inline constexpr int16_t kMiddleButton = 4;
+// Button codes: the one button that changed for a press or release; for a move, the
+// held buttons together (Left | Right is 3).
+enum class Button : int16_t { None = 0, Left = 1, Right = 2, Middle = 4 };
+constexpr Button operator|(Button a, Button b) {
+    return static_cast<Button>(static_cast<int16_t>(a) | static_cast<int16_t>(b));
+}
 
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
-    virtual void MouseDown(int16_t button, float x, float y) = 0;
-    virtual void MouseMove(int16_t buttons, float x, float y) = 0;
-    virtual void MouseUp(int16_t button, float x, float y) = 0;
+    virtual void MouseDown(Button button, float x, float y) = 0;
+    virtual void MouseMove(Button held, float x, float y) = 0;
+    virtual void MouseUp(Button button, float x, float y) = 0;
 };
 
 class ClientArea final : public QWidget {

@@ -5,55 +5,41 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <cmath>
-#include <cstdio>
 
+#include "desktop/twips.h"
+#include "desktop/window_placement.h"
 #include "dialogs/dlgAbout.h"
 #include "dialogs/dlgRazmer.h"
 #include "dialogs/dlgWinners.h"
 #include "dialogs/new_record_flow.h"
 #include "game/layout.h"
-#include "game/twips.h"
+#include "params/game_params.h"
 
 namespace game {
 
-namespace {
-
-const QColor kDarkGrey(128, 128, 128);
-const QColor kWhite(255, 255, 255);
-
-struct Preset {
-    int16_t SizeX, SizeY, KolMines;
-};
-constexpr std::array<Preset, 3> kPresets{{{8, 8, 10}, {16, 16, 40}, {30, 16, 99}}};
-
-// Sheet rows: digit d sits on row 11 - d; row 0 is the minus sign.
-constexpr int kMinusRow = 0;
-constexpr int DigitRow(int digit) {
-    return 11 - digit;
-}
-
-QImage LoadSheet(const char* path) {
-    // Plain 32-bit pixels, so that tiles can be copied row by row.
-    return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_RGB32);
-}
-
-}  // namespace
+using field::CounterIndex;
+using field::CoverState;
+using field::Face;
+using field::Tile;
 
 frmGame::frmGame(modSettings::Settings& settings, Services services)
     : settings_(settings),
       services_(std::move(services)),
       registry_([this] { return menuBar()->sizeHint().height(); }),
-      field_(*this) {
+      field_(picture_, *this) {
     setWindowTitle(QStringLiteral("Миневка"));
     // A fixed border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    client_ = new ClientArea(canvas_, *this, this);
+    client_ = new ClientArea(picture_.Surface(), *this, this);
     setCentralWidget(client_);
-    canvas_.SetChangedHandler([this](const QRect& pixels) { client_->update(pixels); });
+    picture_.Surface().SetChangedHandler(
+        [this](const QRegion& pixels) { client_->update(pixels); });
     services_.clock.SetTickHandler([this] { Timer1_Timer(); });
+    centring_ = new desktop::CentreWhenFramed(
+        *this, [this](QSize frame) { return CentredOnScreen(frame); });
 
     BuildMenu();
     Load();
@@ -97,12 +83,12 @@ void frmGame::BuildMenu() {
 }
 
 void frmGame::Load() {
-    LoadSprites();
+    picture_.LoadSprites();
     modSettings::LoadSettings(services_.store, settings_);
-    if (settings_.Params.Rang <= 2) {
+    if (params::IsPresetRank(settings_.Params.Rang)) {
         ApplyRank(settings_.Params.Rang);
     } else {
-        mnuGameRang_[3]->setChecked(true);
+        mnuGameRang_[params::kCustomRang]->setChecked(true);
         NewGame();
     }
 }
@@ -129,22 +115,19 @@ void frmGame::ApplyRank(int16_t index) {
     }
     settings_.Params.Rang = index;
     mnuGameRang_[index]->setChecked(true);
-    if (index <= 2) {
-        settings_.Params.SizeX = kPresets[index].SizeX;
-        settings_.Params.SizeY = kPresets[index].SizeY;
-        settings_.Params.KolMines = kPresets[index].KolMines;
+    if (params::IsPresetRank(index)) {
+        const params::Preset& preset = params::kPresets[static_cast<size_t>(index)];
+        settings_.Params.SizeX = preset.SizeX;
+        settings_.Params.SizeY = preset.SizeY;
+        settings_.Params.KolMines = preset.KolMines;
     } else {
         dialogs::ShowRazmer(settings_.Params, this);
     }
     NewGame();
 }
 
-std::string frmGame::MenuBarValue() const {
-    return registry_.QueryRegString(modRegistry::HKEY_CURRENT_USER, layout::kMetricsKey,
-                                    layout::kMenuHeightValue);
-}
-
 void frmGame::NewGame() {
+    const Canvas::Batch batch(picture_.Surface());
     if (services_.clock.Enabled()) {
         services_.clock.SetEnabled(false);
     }
@@ -154,128 +137,63 @@ void frmGame::NewGame() {
 
     // The outer size less the frame's allowance, plus the pixel that holds the outer
     // frame's right and bottom lines, is what the window shows below its title bar.
+    const std::string menuBarValue = registry_.QueryRegString(
+        modRegistry::HKEY_CURRENT_USER, modRegistry::kMetricsKey, modRegistry::kMenuHeightValue);
     const int outerWidth = layout::WindowWidth(S);
-    const auto outerHeight = static_cast<float>(layout::WindowHeight(R, MenuBarValue()));
+    const auto outerHeight = static_cast<float>(layout::WindowHeight(R, menuBarValue));
     const int clientWidth = twips::ToPixels(layout::OuterFrameWidth(S)) + 1;
     const int clientHeight = twips::ToPixels(layout::OuterFrameHeight(R)) + 1;
     client_->setFixedSize(clientWidth, clientHeight);
     setFixedSize(twips::ToPixels(outerWidth - layout::kNonClientWidth) + 1,
                  twips::ToPixels(static_cast<int>(outerHeight) - layout::kNonClientHeight) + 1);
-    CentreWindow();
+    centring_->Centre();
 
     field_.Reset(params);
-    Counters_[0] = {layout::kMinesCounterLeft, layout::kCounterTop, 0};
-    Counters_[1] = {layout::ClockLeft(S), layout::kCounterTop, 0};
-    FaceY_ = layout::kFaceY;
-    FaceState_ = field::kFaceNormal;
+    picture_.SetLayout(S);
     // A release after a new game that came during the press restores this game's face.
-    FaceAtDown_ = field::kFaceNormal;
-    FaceX_ = layout::FaceX(S);
-    FieldLeft_ = layout::kFieldLeft;
-    FieldTop_ = layout::kFieldTop;
+    press_.FaceAtDown = Face::Normal;
     FieldWidth_ = layout::kCell * S;
     FieldHeight_ = layout::kCell * R;
     field_.PlaceMines(services_.random, services_.secondsSinceMidnight());
 
-    canvas_.Resize(clientWidth, clientHeight);
-    canvas_.Clear(client_->palette().color(QPalette::Button));
-    DrawBevel(0, 0, layout::OuterFrameWidth(S), layout::OuterFrameHeight(R), 3, kRaised);
-    DrawBevel(layout::kPanelLeft, layout::kPanelTop, layout::PanelWidth(S), layout::kPanelHeight, 2,
-              kSunken);
-    ShowFace(field::kFaceNormal);
-    DrawBevel(layout::kMinesFrameLeft, layout::kCounterFrameTop, layout::kCounterFrameWidth,
-              layout::kCounterFrameHeight, 1, kSunken);
-    DrawBevel(layout::ClockFrameLeft(S), layout::kCounterFrameTop, layout::kCounterFrameWidth,
-              layout::kCounterFrameHeight, 1, kSunken);
-    ShowCounter(field::kMinesCounter, params.KolMines);
-    ShowCounter(field::kClockCounter, 0);
-    DrawBevel(layout::kFieldFrameLeft, layout::kFieldFrameTop, layout::FieldFrameWidth(S),
-              layout::FieldFrameHeight(R), 3, kSunken);
+    picture_.Clear(clientWidth, clientHeight, client_->palette().color(QPalette::Button));
+    using enum BevelStyle;
+    picture_.DrawBevel(0, 0, layout::OuterFrameWidth(S), layout::OuterFrameHeight(R), 3, Raised);
+    picture_.DrawBevel(layout::kPanelLeft, layout::kPanelTop, layout::PanelWidth(S),
+                       layout::kPanelHeight, 2, Sunken);
+    picture_.ShowFace(Face::Normal);
+    picture_.DrawBevel(layout::kMinesFrameLeft, layout::kCounterFrameTop,
+                       layout::kCounterFrameWidth, layout::kCounterFrameHeight, 1, Sunken);
+    picture_.DrawBevel(layout::ClockFrameLeft(S), layout::kCounterFrameTop,
+                       layout::kCounterFrameWidth, layout::kCounterFrameHeight, 1, Sunken);
+    picture_.ShowCounter(CounterIndex::Mines, params.KolMines);
+    picture_.ShowCounter(CounterIndex::Clock, 0);
+    picture_.DrawBevel(layout::kFieldFrameLeft, layout::kFieldFrameTop, layout::FieldFrameWidth(S),
+                       layout::FieldFrameHeight(R), 3, Sunken);
     for (int16_t row = 1; row <= R; ++row) {
         for (int16_t column = 1; column <= S; ++column) {
-            DrawCell(row, column, field::kTileClosed);
+            picture_.DrawCell(row, column, Tile::Closed);
         }
     }
 }
 
-void frmGame::CentreWindow() {
+// Each half is taken in twips before the subtraction. A window larger than the screen
+// keeps its top-left corner on the available area instead, so that its title bar and
+// menu stay within reach.
+QPoint frmGame::CentredOnScreen(QSize frame) const {
     const QScreen* screen = this->screen();
     if (!screen) {
-        return;
+        return pos();
     }
     const QRect area = screen->geometry();
-    // The frame the window manager adds, once known.
-    const QSize frame = size() + (frameGeometry().size() - geometry().size());
     const int screenWidth = area.width() * twips::kPerPixel;
     const int screenHeight = area.height() * twips::kPerPixel;
     const int windowWidth = frame.width() * twips::kPerPixel;
     const int windowHeight = frame.height() * twips::kPerPixel;
     const int left = screenWidth / 2 - windowWidth / 2;
     const int top = screenHeight / 2 - windowHeight / 2;
-    move(area.x() + twips::ToPixels(left), area.y() + twips::ToPixels(top));
-    centreWhenFramed_ = frameGeometry().size() == geometry().size();
-}
-
-bool frmGame::event(QEvent* event) {
-    const bool handled = QMainWindow::event(event);
-    if (centreWhenFramed_ && isVisible() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) &&
-        frameGeometry().size() != geometry().size()) {
-        CentreWindow();
-    }
-    return handled;
-}
-
-// ---- Drawing ----
-
-void frmGame::LoadSprites() {
-    picCells_ = LoadSheet(":/101.xpm");
-    picDigits_ = LoadSheet(":/102.xpm");
-    picFaces_ = LoadSheet(":/103.xpm");
-}
-
-void frmGame::DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t rings,
-                        int16_t style) {
-    const bool sunken = style == kSunken;
-    const QColor a = sunken ? kDarkGrey : kWhite;
-    const QColor b = sunken ? kWhite : kDarkGrey;
-    for (int i = 1; i <= rings; ++i) {
-        const int d = twips::kPerPixel * (i - 1);
-        canvas_.Line(x + d, y + d, x + d, y + height - d, a);
-        canvas_.Line(x + d, y + d, x + width - d, y + d, a);
-        canvas_.Line(x + width - d, y + d + 15, x + width - d, y + height - d + 15, b);
-        canvas_.Line(x + d + 15, y + height - d, x + width - d + 15, y + height - d, b);
-    }
-}
-
-void frmGame::ShowCounter(int16_t index, int16_t value) {
-    if (value >= 1000) {
-        return;
-    }
-    CounterDisplay& counter = Counters_[index];
-    counter.Value = value;
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", static_cast<int>(value));
-    for (int p = 0; p < 3; ++p) {
-        const int row = text[p] == '-' ? kMinusRow : DigitRow(text[p] - '0');
-        canvas_.CopyTile(picDigits_, row * layout::kDigitHeight, layout::kDigitHeight,
-                         counter.X + layout::kDigitWidth * p, counter.Y);
-    }
-}
-
-void frmGame::ShowFace(int16_t state) {
-    FaceState_ = state;
-    canvas_.RectangleOutline(FaceX_, FaceY_, FaceX_ + layout::kFaceSize + 15,
-                             FaceY_ + layout::kFaceSize + 15, kDarkGrey);
-    canvas_.CopyTile(picFaces_, state * layout::kFaceSize, layout::kFaceSize, FaceX_ + 15,
-                     FaceY_ + 15);
-}
-
-void frmGame::DrawCell(int16_t row, int16_t column, int16_t tile) {
-    canvas_.CopyTile(picCells_, tile * layout::kCell, layout::kCell,
-                     FieldLeft_ + layout::kCell * (column - 1),
-                     FieldTop_ + layout::kCell * (row - 1));
+    const QPoint centred(area.x() + twips::ToPixels(left), area.y() + twips::ToPixels(top));
+    return desktop::Reachable(centred, frame, area, screen->availableGeometry());
 }
 
 void frmGame::StopClock() {
@@ -283,24 +201,29 @@ void frmGame::StopClock() {
 }
 
 void frmGame::NewRecordFlow(int16_t rang, int16_t seconds) {
+    // The won field shows while the record dialogs are open.
+    picture_.Surface().Flush();
     dialogs::NewRecordFlow(settings_, rang, seconds, this);
 }
 
 // ---- Pointer and clock ----
 
 bool frmGame::InField(float x, float y) const {
-    return x >= FieldLeft_ + 15 && x <= FieldLeft_ + FieldWidth_ - 15 && y >= FieldTop_ + 15 &&
-           y <= FieldTop_ + FieldHeight_ - 15;
+    const int32_t left = picture_.FieldLeft();
+    const int32_t top = picture_.FieldTop();
+    return x >= left + 15 && x <= left + FieldWidth_ - 15 && y >= top + 15 &&
+           y <= top + FieldHeight_ - 15;
 }
 
 bool frmGame::OnFace(float x, float y) const {
-    return x >= FaceX_ && x <= FaceX_ + layout::kFaceSize && y >= FaceY_ &&
-           y <= FaceY_ + layout::kFaceSize;
+    const int32_t left = picture_.FaceX();
+    const int32_t top = picture_.FaceY();
+    return x >= left && x <= left + layout::kFaceSize && y >= top && y <= top + layout::kFaceSize;
 }
 
 std::pair<int16_t, int16_t> frmGame::PointToCell(float x, float y) const {
-    const float dx = x - static_cast<float>(FieldLeft_);
-    const float dy = y - static_cast<float>(FieldTop_);
+    const float dx = x - static_cast<float>(picture_.FieldLeft());
+    const float dy = y - static_cast<float>(picture_.FieldTop());
     // Nearest, ties to even (the default rounding mode), then the ceiling of k / 240.
     const auto kx = static_cast<int32_t>(std::lrintf(dx));
     const auto ky = static_cast<int32_t>(std::lrintf(dy));
@@ -310,8 +233,9 @@ std::pair<int16_t, int16_t> frmGame::PointToCell(float x, float y) const {
     return {cell(ky), cell(kx)};
 }
 
-void frmGame::MouseDown(int16_t button, float x, float y) {
-    if (button != kLeftButton) {
+void frmGame::MouseDown(Button button, float x, float y) {
+    const Canvas::Batch batch(picture_.Surface());
+    if (button != Button::Left) {
         if (field_.GameOver() || !InField(x, y)) {
             return;
         }
@@ -319,37 +243,38 @@ void frmGame::MouseDown(int16_t button, float x, float y) {
         field_.CycleMark(row, column);
         return;
     }
-    DownX_ = x;
-    DownY_ = y;
-    FaceAtDown_ = FaceState_;
+    press_.DownX = x;
+    press_.DownY = y;
+    press_.FaceAtDown = picture_.FaceState();
     if (OnFace(x, y)) {
-        ShowFace(field::kFacePressed);
+        picture_.ShowFace(Face::Pressed);
     } else {
         if (field_.GameOver()) {
             return;
         }
-        ShowFace(field::kFaceSurprised);
+        picture_.ShowFace(Face::Surprised);
     }
     if (field_.GameOver() || !InField(x, y)) {
         return;
     }
     const auto [row, column] = PointToCell(x, y);
-    if (field_.Cover()(row, column) == field::kClosed) {
-        DrawCell(row, column, field::kTileOpenedEmpty);
-        PressedRow_ = row;
-        PressedCol_ = column;
+    if (field_.Cover()(row, column) == CoverState::Closed) {
+        picture_.DrawCell(row, column, Tile::OpenedEmpty);
+        press_.PressedRow = row;
+        press_.PressedCol = column;
     } else {
-        PressedRow_ = 0;
-        PressedCol_ = 0;
+        press_.PressedRow = 0;
+        press_.PressedCol = 0;
     }
 }
 
-void frmGame::MouseMove(int16_t buttons, float x, float y) {
-    if (buttons != kLeftButton) {
+void frmGame::MouseMove(Button held, float x, float y) {
+    if (held != Button::Left) {
         return;
     }
-    if (OnFace(DownX_, DownY_)) {
-        ShowFace(OnFace(x, y) ? field::kFacePressed : FaceAtDown_);
+    const Canvas::Batch batch(picture_.Surface());
+    if (OnFace(press_.DownX, press_.DownY)) {
+        picture_.ShowFace(OnFace(x, y) ? Face::Pressed : press_.FaceAtDown);
     }
     if (field_.GameOver()) {
         return;
@@ -359,25 +284,26 @@ void frmGame::MouseMove(int16_t buttons, float x, float y) {
         return;
     }
     const auto [row, column] = PointToCell(x, y);
-    if (field_.Cover()(row, column) != field::kClosed) {
+    if (field_.Cover()(row, column) != CoverState::Closed) {
         return;
     }
-    DrawCell(row, column, field::kTileOpenedEmpty);
-    PressedRow_ = row;
-    PressedCol_ = column;
+    picture_.DrawCell(row, column, Tile::OpenedEmpty);
+    press_.PressedRow = row;
+    press_.PressedCol = column;
 }
 
-void frmGame::MouseUp(int16_t button, float x, float y) {
-    if (button != kLeftButton) {
+void frmGame::MouseUp(Button button, float x, float y) {
+    if (button != Button::Left) {
         return;
     }
+    const Canvas::Batch batch(picture_.Surface());
     ReleasePressedLook();
-    PressedRow_ = 0;
-    PressedCol_ = 0;
-    if (OnFace(DownX_, DownY_) && OnFace(x, y)) {
+    press_.PressedRow = 0;
+    press_.PressedCol = 0;
+    if (OnFace(press_.DownX, press_.DownY) && OnFace(x, y)) {
         NewGame();
     } else {
-        ShowFace(FaceAtDown_);
+        picture_.ShowFace(press_.FaceAtDown);
     }
     if (field_.GameOver() || !InField(x, y)) {
         return;
@@ -387,7 +313,7 @@ void frmGame::MouseUp(int16_t button, float x, float y) {
         Timer1_Timer();
     }
     const auto [row, column] = PointToCell(x, y);
-    if (field_.Cover()(row, column) != field::kClosed) {
+    if (field_.Cover()(row, column) != CoverState::Closed) {
         return;
     }
     field_.OpenCell(row, column);
@@ -396,14 +322,18 @@ void frmGame::MouseUp(int16_t button, float x, float y) {
 // The remembered cell loses its pressed look, unless a mark has been drawn over it since
 // or it belongs to a bigger field than this game's.
 void frmGame::ReleasePressedLook() {
-    if (PressedRow_ > 0 && PressedRow_ <= field_.SizeY() && PressedCol_ <= field_.SizeX() &&
-        field_.Cover()(PressedRow_, PressedCol_) == field::kClosed) {
-        DrawCell(PressedRow_, PressedCol_, field::kTileClosed);
+    const int16_t row = press_.PressedRow;
+    const int16_t column = press_.PressedCol;
+    if (row > 0 && row <= field_.SizeY() && column <= field_.SizeX() &&
+        field_.Cover()(row, column) == CoverState::Closed) {
+        picture_.DrawCell(row, column, Tile::Closed);
     }
 }
 
 void frmGame::Timer1_Timer() {
-    ShowCounter(field::kClockCounter, static_cast<int16_t>(Counters_[1].Value + 1));
+    const Canvas::Batch batch(picture_.Surface());
+    picture_.ShowCounter(CounterIndex::Clock,
+                         static_cast<int16_t>(picture_.CounterValue(CounterIndex::Clock) + 1));
 }
 
 }  // namespace game

@@ -1,12 +1,12 @@
 #include "game/layout.h"
 
-#include "settings/modSettings.h"
+#include "params/read_number.h"
 
 namespace layout {
 
 double WindowHeight(int R, std::string_view menuBarValue) {
     // Subtracting the negative metric adds the menu bar's height.
-    return 1395.0 - modSettings::ReadNumber(menuBarValue) + kCell * R;
+    return 1395.0 - params::ReadNumber(menuBarValue) + kCell * R;
 }
 
 }  // namespace layout

@@ -4,12 +4,16 @@
 
 #include <string_view>
 
+#include "desktop/twips.h"
+#include "game/sheets.h"
+
 namespace layout {
 
-inline constexpr int kCell = 240;  // a cell is 240 twips square
-inline constexpr int kDigitWidth = 195;
-inline constexpr int kDigitHeight = 345;
-inline constexpr int kFaceSize = 360;
+// The sheets' tiles in twips: a cell is 240 square, a digit 195 × 345, a face 360 square.
+inline constexpr int kCell = twips::kPerPixel * sheets::kCellPixels;
+inline constexpr int kDigitWidth = twips::kPerPixel * sheets::kDigitWidthPixels;
+inline constexpr int kDigitHeight = twips::kPerPixel * sheets::kDigitHeightPixels;
+inline constexpr int kFaceSize = twips::kPerPixel * sheets::kFacePixels;
 
 inline constexpr int kFieldLeft = 180;
 inline constexpr int kFieldTop = 825;
@@ -63,9 +67,5 @@ constexpr int WindowWidth(int S) {
 double WindowHeight(int R, std::string_view menuBarValue);
 inline constexpr int kNonClientWidth = 105;
 inline constexpr int kNonClientHeight = 405;
-
-// The registry keeps the menu bar height as minus 15 twips per pixel.
-inline constexpr std::string_view kMetricsKey = "Control Panel\\Desktop\\WindowMetrics";
-inline constexpr std::string_view kMenuHeightValue = "MenuHeight";
 
 }  // namespace layout

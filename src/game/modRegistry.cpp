@@ -1,14 +1,13 @@
 #include "game/modRegistry.h"
 
-#include "game/layout.h"
-#include "game/twips.h"
+#include "desktop/twips.h"
 
 namespace modRegistry {
 
 std::string Registry::QueryRegString(uint32_t rootKey, std::string_view subKey,
                                      std::string_view valueName) const {
-    if (rootKey != HKEY_CURRENT_USER || subKey != layout::kMetricsKey ||
-        valueName != layout::kMenuHeightValue || !menuBarHeightPixels_) {
+    if (rootKey != HKEY_CURRENT_USER || subKey != kMetricsKey || valueName != kMenuHeightValue ||
+        !menuBarHeightPixels_) {
         return {};
     }
     return std::to_string(-twips::kPerPixel * menuBarHeightPixels_());

@@ -12,6 +12,10 @@ namespace modRegistry {
 
 inline constexpr uint32_t HKEY_CURRENT_USER = 0x80000001u;
 
+// Where the menu bar height is kept: as minus 15 twips per pixel.
+inline constexpr std::string_view kMetricsKey = "Control Panel\\Desktop\\WindowMetrics";
+inline constexpr std::string_view kMenuHeightValue = "MenuHeight";
+
 class Registry {
 public:
     explicit Registry(std::function<int()> menuBarHeightPixels)

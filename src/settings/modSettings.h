@@ -1,6 +1,5 @@
 // Game parameters and best times, and their trip to and from the per-user store.
-// Free of Qt so that the rules of play can use the parameters; the QSettings
-// store lives in its own file.
+// Free of Qt; the QSettings store lives in its own file.
 #pragma once
 
 #include <array>
@@ -9,17 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "params/game_params.h"
+#include "params/read_number.h"
+
 namespace modSettings {
+
+using params::GameParams;
+using params::kMaxRang;
+using params::kMaxSizeX;
+using params::kMaxSizeY;
+using params::kMinMines;
+using params::kMinSizeX;
+using params::kMinSizeY;
+using params::MaxMines;
+using params::ReadNumber;
 
 inline constexpr std::string_view kUnknownName = "Неизвестен";
 inline constexpr int16_t kNoRecordTime = 999;
-
-struct GameParams {
-    int16_t SizeX = 8;      // columns, 8..30
-    int16_t SizeY = 8;      // rows, 8..20
-    int16_t KolMines = 10;  // 10..(SizeY - 1) * (SizeX - 1)
-    int16_t Rang = 0;       // 0 novice, 1 amateur, 2 specialist, 3 custom
-};
 
 struct WinnerRecord {
     int16_t Time = kNoRecordTime;    // whole seconds; 999 means no record yet
@@ -31,10 +36,10 @@ struct WinnerRecord {
 // Everything the program keeps between runs.
 struct Settings {
     GameParams Params;
-    std::array<WinnerRecord, 3> Records;  // indexed by Rang 0..2
+    std::array<WinnerRecord, params::kRecordCount> Records;  // indexed by Rang 0..2
     // The table as LoadSettings left it, so that a save can tell the entries this run
     // changed from those another copy of the program may have saved meanwhile.
-    std::optional<std::array<WinnerRecord, 3>> LoadedRecords;
+    std::optional<std::array<WinnerRecord, params::kRecordCount>> LoadedRecords;
 };
 
 // A per-user store of texts addressed by section and key (UTF-8).
@@ -56,12 +61,6 @@ public:
     virtual bool Flush() { return true; }
 };
 
-// The number at the start of the text (blanks skipped, optional sign, digits, optional
-// fraction; 0 when there is none), rounded down to a whole number. The result saturates
-// at the int32 limits instead of the 16-bit ones, so that callers can tell a value
-// beyond the 16-bit range and repair it like any other out-of-range value.
-int32_t ReadNumber(std::string_view text);
-
 // The stored form of a number: one leading blank for values of 0 and more (" 8").
 std::string StoredNumber(int16_t value);
 
@@ -71,18 +70,5 @@ void LoadSettings(SettingsStore& store, Settings& settings);
 // so is each best-times entry this run changed (a new record, a reset); an entry it did
 // not change keeps what the store holds now, which another copy may have saved.
 void SaveSettings(SettingsStore& store, const Settings& settings);
-
-// The ranges every writer keeps the parameters in.
-inline constexpr int32_t kMinSizeX = 8;
-inline constexpr int32_t kMaxSizeX = 30;
-inline constexpr int32_t kMinSizeY = 8;
-inline constexpr int32_t kMaxSizeY = 20;
-inline constexpr int32_t kMinMines = 10;
-inline constexpr int32_t kMaxRang = 3;
-
-// The largest mine count a field of the given size allows.
-constexpr int MaxMines(int sizeX, int sizeY) {
-    return (sizeY - 1) * (sizeX - 1);
-}
 
 }  // namespace modSettings

@@ -1,5 +1,7 @@
-// Every caption fits its box with the fonts this machine has: DejaVu Sans, what "Sans Serif"
-// gives on a fresh Debian, is wider than the font the boxes were laid out for.
+// Every text of every dialog fits its box with the fonts this machine has: DejaVu Sans,
+// what "Sans Serif" gives on a fresh Debian, is wider than the font the boxes were laid
+// out for. Run at 96, 120 and 144 dpi: at 120 the scale factor rounds to 1 and every
+// point takes a quarter more pixels; at 144 it rounds to 2.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "dialogs/dlgAbout.h"
 #include "dialogs/dlgCongrat.h"
 #include "dialogs/dlgRazmer.h"
 #include "dialogs/dlgWinners.h"
@@ -32,13 +35,22 @@ class CaptionsFitTest : public testing::TestWithParam<DialogCase> {};
 TEST_P(CaptionsFitTest, EveryCaptionFitsItsBox) {
     modSettings::Settings settings;
     std::unique_ptr<QDialog> dialog = GetParam().make(settings);
+    for (const QWidget* control : dialog->findChildren<QWidget*>()) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QRect inDialog(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(dialog->rect().contains(inDialog))
+            << "at " << inDialog.x() << "," << inDialog.y() << " " << inDialog.width() << "x"
+            << inDialog.height();
+    }
     for (const QLabel* label : dialog->findChildren<QLabel*>()) {
         SCOPED_TRACE(label->objectName().toStdString());
         if (label->wordWrap()) {
             EXPECT_LE(label->heightForWidth(label->width()), label->height());
         } else {
             const QString shown = QString(label->text()).remove(u'&');
+            const QRect needed = label->fontMetrics().boundingRect(shown);
             EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+            EXPECT_LE(needed.height(), label->height());
         }
     }
     for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
@@ -46,6 +58,7 @@ TEST_P(CaptionsFitTest, EveryCaptionFitsItsBox) {
         const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + margins,
                   button->width());
+        EXPECT_LE(button->fontMetrics().height(), button->height());
     }
     for (const QGroupBox* frame : dialog->findChildren<QGroupBox*>()) {
         EXPECT_LE(frame->fontMetrics().horizontalAdvance(frame->title()), frame->width());
@@ -73,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogCase{"dlgCongrat2",
                                [](modSettings::Settings& s) {
                                    return std::make_unique<dialogs::dlgCongrat>(s, 2, nullptr);
+                               }},
+                    DialogCase{"dlgAbout",
+                               [](modSettings::Settings&) {
+                                   return std::make_unique<dialogs::dlgAbout>(nullptr);
                                }}),
     [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 

@@ -30,8 +30,8 @@ QPushButton* Button(QDialog& dialog, const char* name) {
     return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-modSettings::GameParams Params(int16_t sizeX, int16_t sizeY, int16_t mines, int16_t rang) {
-    modSettings::GameParams params;
+params::GameParams Params(int16_t sizeX, int16_t sizeY, int16_t mines, int16_t rang) {
+    params::GameParams params;
     params.SizeX = sizeX;
     params.SizeY = sizeY;
     params.KolMines = mines;
@@ -39,7 +39,7 @@ modSettings::GameParams Params(int16_t sizeX, int16_t sizeY, int16_t mines, int1
     return params;
 }
 
-void ExpectParams(const modSettings::GameParams& actual, const modSettings::GameParams& expected) {
+void ExpectParams(const params::GameParams& actual, const params::GameParams& expected) {
     EXPECT_EQ(actual.SizeY, expected.SizeY) << "rows";
     EXPECT_EQ(actual.SizeX, expected.SizeX) << "columns";
     EXPECT_EQ(actual.KolMines, expected.KolMines) << "mines";
@@ -54,7 +54,7 @@ protected:
     }
 
     // Runs ShowRazmer with the given step acting on the open dialog.
-    void Run(modSettings::GameParams& params, ModalScript::Step step) {
+    void Run(params::GameParams& params, ModalScript::Step step) {
         ModalScript script({std::move(step)});
         dialogs::ShowRazmer(params, &owner_);
         EXPECT_EQ(script.DialogsSeen(), 1);
@@ -99,7 +99,7 @@ class RazmerTypedTest : public RazmerTest, public testing::WithParamInterface<Ty
 
 TEST_P(RazmerTypedTest, OkStoresTypedValuesMovedIntoRange) {
     const TypedCase& c = GetParam();
-    modSettings::GameParams params = Params(12, 10, 20, 3);
+    params::GameParams params = Params(12, 10, 20, 3);
     Run(params, [&c](QDialog& dialog) {
         TypeIntoBoxes(QString::fromUtf8(c.rows), QString::fromUtf8(c.columns),
                       QString::fromUtf8(c.mines));
@@ -156,7 +156,7 @@ void PrintTo(const DismissCase& c, std::ostream* os) {
 class RazmerDismissTest : public RazmerTest, public testing::WithParamInterface<DismissCase> {};
 
 TEST_P(RazmerDismissTest, WritesNothing) {
-    modSettings::GameParams params = Params(12, 10, 20, 3);
+    params::GameParams params = Params(12, 10, 20, 3);
     Run(params, [](QDialog& dialog) {
         TypeIntoBoxes(QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("500"));
         switch (GetParam().dismiss) {
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Dismiss, RazmerDismissTest,
                          });
 
 TEST_F(RazmerTest, OpensWithCurrentParametersAndFocusInHeightBox) {
-    modSettings::GameParams params = Params(30, 16, 99, 3);
+    params::GameParams params = Params(30, 16, 99, 3);
     Run(params, [this](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Размер игрового поля"));
         EXPECT_TRUE(dialog.isModal());
@@ -205,7 +205,7 @@ TEST_F(RazmerTest, OpensWithCurrentParametersAndFocusInHeightBox) {
 }
 
 TEST_F(RazmerTest, TabVisitsBoxesThenButtonsAndAccessKeysReachTheirBoxes) {
-    modSettings::GameParams params;
+    params::GameParams params;
     Run(params, [](QDialog& dialog) {
         const char* tabOrder[] = {"Text2", "Text3", "cmdOk", "cmdCancel", "Text1"};
         for (const char* name : tabOrder) {
@@ -223,7 +223,7 @@ TEST_F(RazmerTest, TabVisitsBoxesThenButtonsAndAccessKeysReachTheirBoxes) {
 }
 
 TEST_F(RazmerTest, BoxesTakeTextOfAnyLength) {
-    modSettings::GameParams params;
+    params::GameParams params;
     const QString longText = QStringLiteral("12") + QString(40000, u'0');
     Run(params, [&longText](QDialog& dialog) {
         QLineEdit* box = Box(dialog, "Text3");

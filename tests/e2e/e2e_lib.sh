@@ -95,7 +95,8 @@ e2e_setup() {
     fi
 }
 
-# Xvfb on the first free display of MINEVKA_E2E_DISPLAYS ("first last"). Xvfb takes the
+# Xvfb on the first free display of MINEVKA_E2E_DISPLAYS ("first last"), its screen
+# E2E_SCREEN pixels large (1024x768 unless the script says otherwise). Xvfb takes the
 # display's lock file itself, so tests started together never share one; it reports the
 # display on -displayfd once it accepts clients.
 e2e_start_x() {
@@ -104,7 +105,7 @@ e2e_start_x() {
     for display in $(shuf -i "$first-$last"); do
         [ -e "/tmp/.X$display-lock" ] && continue
         : >"$E2E_TMP/displayfd"
-        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset -displayfd 3 \
+        Xvfb ":$display" -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset -displayfd 3 \
             3>"$E2E_TMP/displayfd" >"$E2E_TMP/xvfb.log" 2>&1 &
         pid=$!
         while kill -0 "$pid" 2>/dev/null && [ ! -s "$E2E_TMP/displayfd" ] && e2e_time_left; do
@@ -182,6 +183,20 @@ e2e_read_geometry() {
     E2E_WIN_Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
     E2E_WIN_W=$(sed -n 's/^ *Width: *//p' <<<"$info")
     E2E_WIN_H=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# The window with the window manager's frame around it, from E2E_WIN_*: E2E_OUTER_X,
+# E2E_OUTER_Y, E2E_OUTER_W, E2E_OUTER_H (no frame without a window manager).
+e2e_read_frame() {
+    local left=0 right=0 top=0 bottom=0 extents
+    if extents=$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS 2>/dev/null) &&
+        [[ "$extents" == *=* ]]; then
+        IFS=', ' read -r left right top bottom <<<"${extents#*= }"
+    fi
+    E2E_OUTER_X=$((E2E_WIN_X - left))
+    E2E_OUTER_Y=$((E2E_WIN_Y - top))
+    E2E_OUTER_W=$((E2E_WIN_W + left + right))
+    E2E_OUTER_H=$((E2E_WIN_H + top + bottom))
 }
 
 # The client area sits at the bottom of the window, below the menu bar.

@@ -22,44 +22,43 @@
 #include <cstdlib>
 #include <string>
 
+#include "desktop/twips.h"
+#include "game/layout.h"
+#include "game/sheets.h"
+#include "support/sprite_probe.h"
+
 namespace {
 
-struct Probe {
-    QImage shot;
-    int left = 0;
-    int top = 0;
-    int scale = 1;
+// Matches no pixel of a sheet, whose pixels are all opaque.
+constexpr QRgb kNoColour = 0x01000000;
 
-    // Client pixel (x, y) as it came out on the screen, or an impossible colour when any
-    // screen pixel of its block differs from the others or lies off the screenshot.
-    QRgb At(int x, int y) const {
-        const int sx = left + scale * x;
-        const int sy = top + scale * y;
-        if (sx < 0 || sy < 0 || sx + scale > shot.width() || sy + scale > shot.height()) {
-            return 0x01000000;
-        }
-        const QRgb first = shot.pixel(sx, sy);
-        for (int j = 0; j < scale; ++j) {
-            for (int i = 0; i < scale; ++i) {
-                if (shot.pixel(sx + i, sy + j) != first) {
-                    return 0x02000000;
+// The client area as it came out on the screen, one pixel per client pixel: a pixel
+// whose SCALE × SCALE block is not of one colour, or lies off the screenshot, becomes
+// kNoColour.
+QImage ClientPixels(const QImage& shot, int left, int top, int scale, int width, int height) {
+    QImage client(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(client.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int sx = left + scale * x;
+            const int sy = top + scale * y;
+            QRgb pixel = kNoColour;
+            if (sx >= 0 && sy >= 0 && sx + scale <= shot.width() && sy + scale <= shot.height()) {
+                pixel = shot.pixel(sx, sy) | 0xff000000;
+                for (int j = 0; j < scale && pixel != kNoColour; ++j) {
+                    for (int i = 0; i < scale; ++i) {
+                        if ((shot.pixel(sx + i, sy + j) | 0xff000000) != pixel) {
+                            pixel = kNoColour;
+                            break;
+                        }
+                    }
                 }
             }
+            line[x] = pixel;
         }
-        return first | 0xff000000;
     }
-
-    bool Shows(const QImage& sheet, int tile, int width, int height, int x, int y) const {
-        for (int j = 0; j < height; ++j) {
-            for (int i = 0; i < width; ++i) {
-                if (At(x + i, y + j) != (sheet.pixel(i, tile * height + j) | 0xff000000)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-};
+    return client;
+}
 
 QImage Sheet(const std::string& dir, const char* name) {
     QImage sheet(QString::fromStdString(dir + "/" + name));
@@ -70,15 +69,19 @@ QImage Sheet(const std::string& dir, const char* name) {
     return sheet.convertToFormat(QImage::Format_RGB32);
 }
 
+QRgb At(const QImage& client, int x, int y) {
+    return reinterpret_cast<const QRgb*>(client.constScanLine(y))[x];
+}
+
 // The outer frame, three raised rings, fills the client area to its last column and row;
 // its first wrong pixel, if any.
-bool FrameWrong(const Probe& p, int columns, int rows, int& wx, int& wy) {
+bool FrameWrong(const QImage& client, int& wx, int& wy) {
     const QRgb white = qRgb(255, 255, 255);
     const QRgb darkGrey = qRgb(128, 128, 128);
-    const int w = 16 * columns + 23;
-    const int h = 16 * rows + 66;
+    const int w = client.width() - 1;
+    const int h = client.height() - 1;
     auto check = [&](int x, int y, QRgb want) {
-        if (p.At(x, y) != want) {
+        if (At(client, x, y) != want) {
             wx = x;
             wy = y;
             return false;
@@ -106,17 +109,13 @@ bool FrameWrong(const Probe& p, int columns, int rows, int& wx, int& wy) {
     return false;
 }
 
-std::string Counter(const Probe& p, const QImage& digits, int x) {
+std::string Counter(const QImage& client, const QImage& digits, int leftTwips) {
+    const QPoint first(twips::ToPixels(leftTwips), twips::ToPixels(layout::kCounterTop));
     std::string text;
-    for (int position = 0; position < 3; ++position) {
-        char shown = '?';
-        for (int d = 0; d <= 9; ++d) {
-            if (p.Shows(digits, 11 - d, 13, 23, x + 13 * position, 16)) {
-                shown = static_cast<char>('0' + d);
-                break;
-            }
-        }
-        text += shown;
+    for (int p = 0; p < 3; ++p) {
+        const int digit = sprite_probe::DigitShown(
+            client, digits, first + QPoint(sheets::kDigitWidthPixels * p, 0));
+        text += digit < 0 ? '?' : static_cast<char>('0' + digit);
     }
     return text;
 }
@@ -130,56 +129,50 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    Probe p;
-    p.shot = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
-    if (p.shot.isNull()) {
+    const QImage shot =
+        QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull()) {
         std::fprintf(stderr, "screen_probe: cannot read %s\n", argv[2]);
         return 2;
     }
-    p.left = std::atoi(argv[3]);
-    p.top = std::atoi(argv[4]);
+    const int left = std::atoi(argv[3]);
+    const int top = std::atoi(argv[4]);
     const int columns = std::atoi(argv[5]);
     const int rows = std::atoi(argv[6]);
-    p.scale = argc == 8 ? std::atoi(argv[7]) : 1;
-    if (columns < 1 || rows < 1 || p.scale < 1) {
+    const int scale = argc == 8 ? std::atoi(argv[7]) : 1;
+    if (columns < 1 || rows < 1 || scale < 1) {
         std::fprintf(stderr, "screen_probe: bad size or scale\n");
         return 2;
     }
     const QImage cells = Sheet(dir, "101.xpm");
     const QImage digits = Sheet(dir, "102.xpm");
     const QImage faces = Sheet(dir, "103.xpm");
+    // The outer frame's right and bottom lines are the client's last column and row.
+    const QImage client =
+        ClientPixels(shot, left, top, scale, twips::ToPixels(layout::OuterFrameWidth(columns)) + 1,
+                     twips::ToPixels(layout::OuterFrameHeight(rows)) + 1);
 
     int wx = 0;
     int wy = 0;
-    if (FrameWrong(p, columns, rows, wx, wy)) {
+    if (FrameWrong(client, wx, wy)) {
         std::printf("frame wrong at %d,%d\n", wx, wy);
     } else {
         std::printf("frame ok\n");
     }
-    std::printf("mines %s\n", Counter(p, digits, 17).c_str());
-    std::printf("clock %s\n", Counter(p, digits, 16 * columns - 32).c_str());
+    std::printf("mines %s\n", Counter(client, digits, layout::kMinesCounterLeft).c_str());
+    std::printf("clock %s\n", Counter(client, digits, layout::ClockLeft(columns)).c_str());
 
-    char face = '?';
-    for (int f = 0; f < 5; ++f) {
-        if (p.Shows(faces, f, 24, 24, 8 * columns, 16)) {
-            face = static_cast<char>('0' + f);
-            break;
-        }
-    }
-    std::printf("face %c\n", face);
+    const QPoint faceAt(twips::ToPixels(layout::FaceX(columns) + 15),
+                        twips::ToPixels(layout::kFaceY + 15));
+    const int face = sprite_probe::FaceShown(client, faces, faceAt);
+    std::printf("face %c\n", face < 0 ? '?' : static_cast<char>('0' + face));
 
     static const char kTiles[] = "#F?XW*n876543210";
     for (int r = 1; r <= rows; ++r) {
         std::string line;
         for (int c = 1; c <= columns; ++c) {
-            char shown = '~';
-            for (int tile = 0; tile < 16; ++tile) {
-                if (p.Shows(cells, tile, 16, 16, 12 + 16 * (c - 1), 55 + 16 * (r - 1))) {
-                    shown = kTiles[tile];
-                    break;
-                }
-            }
-            line += shown;
+            const int tile = sprite_probe::TileShown(client, cells, r, c);
+            line += tile < 0 ? '~' : kTiles[tile];
         }
         std::printf("cells %s\n", line.c_str());
     }

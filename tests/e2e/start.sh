@@ -36,16 +36,8 @@ if [ "$E2E_SCALE" -eq 1 ]; then
 fi
 
 # Centred on the 1024 × 768 screen together with the window manager's frame.
-left=0 right=0 top=0 bottom=0
-if extents=$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS 2>/dev/null) &&
-    [[ "$extents" == *=* ]]; then
-    IFS=', ' read -r left right top bottom <<<"${extents#*= }"
-fi
-outer_x=$((E2E_WIN_X - left))
-outer_y=$((E2E_WIN_Y - top))
-outer_w=$((E2E_WIN_W + left + right))
-outer_h=$((E2E_WIN_H + top + bottom))
-for axis in "x $outer_x $outer_w 1024" "y $outer_y $outer_h 768"; do
+e2e_read_frame
+for axis in "x $E2E_OUTER_X $E2E_OUTER_W 1024" "y $E2E_OUTER_Y $E2E_OUTER_H 768"; do
     read -r name at size screen <<<"$axis"
     off=$((2 * at + size - screen))  # twice the distance from the centre
     [ "${off#-}" -le 2 ] || e2e_fail "not centred in $name: $at + $size on $screen"

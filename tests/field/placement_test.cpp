@@ -44,11 +44,11 @@ double Pick(int k, int pool) {
 
 struct Placed {
     fixture::RecordingView view;
-    field::Minefield field{view};
+    field::Minefield field{view, view};
 };
 
 void Place(Placed& p, int sizeX, int sizeY, int mines, ScriptedRandom& random) {
-    modSettings::GameParams params;
+    params::GameParams params;
     params.SizeX = static_cast<int16_t>(sizeX);
     params.SizeY = static_cast<int16_t>(sizeY);
     params.KolMines = static_cast<int16_t>(mines);
@@ -186,6 +186,45 @@ TEST(Placement, ProgramSourceStaysBelowOneAndFollowsItsSeed) {
     b.Reseed(1234.75f);
     a.Reseed(1234.5f);
     EXPECT_NE(a.Next(), b.Next());
+}
+
+}  // namespace
+
+namespace {
+
+// A field the placement's lists cannot hold, or more mines than cells, is a caller's bug:
+// the program stops there instead of writing past the lists.
+TEST(PlacementDeathTest, ResetStopsOnAFieldBeyondTheLargest) {
+    struct Case {
+        const char* name;
+        int sizeX, sizeY, mines;
+    };
+    for (const Case& c :
+         {Case{"31_columns", 31, 20, 10}, Case{"21_rows", 30, 21, 10}, Case{"no_columns", 0, 8, 0},
+          Case{"more_mines_than_cells", 8, 8, 65}, Case{"negative_mines", 8, 8, -1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                fixture::RecordingView view;
+                field::Minefield field(view, view);
+                field.Reset({static_cast<int16_t>(c.sizeX), static_cast<int16_t>(c.sizeY),
+                             static_cast<int16_t>(c.mines), 3});
+            },
+            "is no field");
+    }
+    // The largest field itself, every cell but one mined, fills the lists to the last.
+    fixture::RecordingView view;
+    field::Minefield field(view, view);
+    ScriptedRandom random;
+    field.Reset({30, 20, 599, 3});
+    field.PlaceMines(random, 1.0f);
+    int mines = 0;
+    for (int r = 1; r <= 20; ++r) {
+        for (int c = 1; c <= 30; ++c) {
+            mines += field.Content()(r, c) == field::kMine;
+        }
+    }
+    EXPECT_EQ(mines, 599);
 }
 
 }  // namespace

@@ -2,11 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "field/minefield.h"
 #include "support/field_fixture.h"
 
 namespace {
+
+// The codes do not mix: a cover code or a bare number is no tile, a tile no face.
+using DrawCellCall = decltype(&field::FieldView::DrawCell);
+static_assert(std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, field::Tile>);
+static_assert(
+    !std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, field::CoverState>);
+static_assert(!std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, int>);
+static_assert(
+    !std::is_invocable_v<decltype(&field::FieldView::ShowFace), field::FieldView&, field::Tile>);
+static_assert(!std::is_invocable_v<decltype(&field::FieldView::ShowCounter), field::FieldView&, int,
+                                   int16_t>);
 
 using fixture::Picture;
 
@@ -17,7 +29,7 @@ struct Game {
         view.counters[0] = field.KolMines();
     }
     fixture::RecordingView view;
-    field::Minefield field{view};
+    field::Minefield field{view, view};
 };
 
 int Count(const std::vector<std::string>& calls, const std::string& call) {
@@ -139,14 +151,14 @@ TEST(OpenCell, FlagCycledBackNextToAnOldZeroCellOpensInALaterFlood) {
             *.........
         )"));
     g.field.OpenCell(1, 5);
-    EXPECT_EQ(g.field.Cover()(1, 1), field::kFlag);
+    EXPECT_EQ(g.field.Cover()(1, 1), field::CoverState::Flag);
     // The flag goes back to closed: flag -> question mark -> closed.
     g.field.CycleMark(1, 1);
     g.field.CycleMark(1, 1);
-    EXPECT_EQ(g.field.Cover()(1, 1), field::kClosed);
+    EXPECT_EQ(g.field.Cover()(1, 1), field::CoverState::Closed);
     // A flood far away, under the wall, also works from the old zero cells up there.
     g.field.OpenCell(6, 10);
-    EXPECT_EQ(g.field.Cover()(1, 1), field::kOpened);
+    EXPECT_EQ(g.field.Cover()(1, 1), field::CoverState::Opened);
     EXPECT_EQ(g.view.Screen()[0][0], '0');
 }
 
@@ -199,7 +211,7 @@ TEST(OpenCell, AllMinesFlaggedButASafeCellClosedIsNotAWin) {
         )"));
     g.field.OpenCell(1, 2);
     EXPECT_FALSE(g.field.GameOver());
-    EXPECT_EQ(g.view.face, field::kFaceNormal);
+    EXPECT_EQ(g.view.face, field::Face::Normal);
     EXPECT_EQ(g.field.ClosedLeft(), 5);
 }
 
@@ -241,7 +253,7 @@ TEST(GameLost, ShowsTheHitMineOtherMinesAndWrongFlagsOnly) {
         )"));
     EXPECT_EQ(g.view.calls.front(), "cell 3 3 3");
     EXPECT_EQ(g.view.calls.back(), "stop clock");
-    EXPECT_EQ(g.view.face, field::kFaceLost);
+    EXPECT_EQ(g.view.face, field::Face::Lost);
     EXPECT_TRUE(g.field.GameOver());
     // The loss changes no cover and no counter.
     EXPECT_EQ(fixture::Covers(g.field), fixture::Rows(R"(

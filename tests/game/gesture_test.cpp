@@ -103,18 +103,18 @@ TEST_F(Gestures, PressOnACellReleaseOnTheFaceDoesNothing) {
 
 TEST_F(Gestures, DraggingOutOfTheFieldClosesTheCellAgainAndOpensNothing) {
     Press(Qt::LeftButton, Cell(6, 2));
-    EXPECT_EQ(g.window->PressedRow(), 6);
+    EXPECT_EQ(g.window->Press().PressedRow, 6);
     Move(Cell(6, 3));
     EXPECT_EQ(g.TileShown(6, 2), 0);
     EXPECT_EQ(g.TileShown(6, 3), 15);
     Move(Outside());
     EXPECT_EQ(g.TileShown(6, 3), 0);
-    EXPECT_EQ(g.window->PressedRow(), 6) << "remembered while outside";
+    EXPECT_EQ(g.window->Press().PressedRow, 6) << "remembered while outside";
     // Moves outside the window keep arriving during the drag.
     Move({-40, 400});
     EXPECT_EQ(g.FaceShown(), 3);
     Release(Qt::LeftButton, {-40, 400});
-    EXPECT_EQ(g.window->PressedRow(), 0);
+    EXPECT_EQ(g.window->Press().PressedRow, 0);
     EXPECT_EQ(g.FaceShown(), 4);
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
@@ -125,7 +125,7 @@ TEST_F(Gestures, PressOnAMarkedCellShowsNoPressedLookButADragOntoAClosedOneDoes)
     Press(Qt::LeftButton, Cell(4, 4));
     EXPECT_EQ(g.FaceShown(), 3);
     EXPECT_EQ(g.TileShown(4, 4), 1);
-    EXPECT_EQ(g.window->PressedRow(), 0);
+    EXPECT_EQ(g.window->Press().PressedRow, 0);
     Move(Cell(4, 5));
     EXPECT_EQ(g.TileShown(4, 5), 15);
     Move(Cell(4, 4));
@@ -179,7 +179,7 @@ TEST_F(Gestures, ALeftPressWhileRightIsHeldLeavesNoPressedLookBehind) {
     Move(Outside());  // both held: ignored
     Release(Qt::LeftButton, Outside());
     EXPECT_EQ(g.TileShown(6, 7), 0);
-    EXPECT_EQ(g.window->Field().Cover()(6, 7), field::kClosed);
+    EXPECT_EQ(g.window->Field().Cover()(6, 7), field::CoverState::Closed);
 }
 
 TEST_F(Gestures, ANewGameDuringTheFaceGestureOfALostGameShowsTheNormalFace) {
@@ -230,7 +230,7 @@ TEST_F(Gestures, ClockShowsOneAtOnceTicksEachSecondAndHoldsAt999) {
     g.clock.Advance(5);
     EXPECT_TRUE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 999);
-    EXPECT_EQ(g.window->CounterValue(1), 999);
+    EXPECT_EQ(g.window->Picture().CounterValue(field::CounterIndex::Clock), 999);
 }
 
 TEST_F(Gestures, LossEndsInputToTheFieldButTheFaceStillWorks) {
@@ -304,7 +304,7 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                                 {left + 100, bottom - 14.99f, false}}) {
         EXPECT_EQ(g.window->InField(c.x, c.y), c.inside) << c.x << "," << c.y;
     }
-    const float face = static_cast<float>(g.window->FaceX());
+    const float face = static_cast<float>(g.window->Picture().FaceX());
     for (const InFieldCase c : {InFieldCase{face, 225, true},
                                 {face + 360, 585, true},
                                 {face - 0.5f, 300, false},

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "game/sheets.h"
+
 namespace {
 
-constexpr int kCell = 16;
+constexpr int kCell = sheets::kCellPixels;
 
 QRgb Colour(char c) {
     switch (c) {
@@ -52,7 +54,7 @@ class CellSheet : public testing::TestWithParam<TileCase> {};
 TEST_P(CellSheet, TileIsDrawnAsPictured) {
     const TileCase& c = GetParam();
     const QImage sheet = QImage(QStringLiteral(":/101.xpm")).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(sheet.size(), QSize(kCell, 16 * kCell));
+    ASSERT_EQ(sheet.size(), QSize(kCell, sheets::kTileCount * kCell));
     ASSERT_EQ(c.picture.size(), static_cast<size_t>(kCell));
     std::vector<std::string> shown;
     for (int y = 0; y < kCell; ++y) {

@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <QTest>
 
+#include "desktop/twips.h"
 #include "game/layout.h"
 #include "game/modRegistry.h"
-#include "game/twips.h"
 #include "support/game_window.h"
 
 namespace {
@@ -38,18 +38,18 @@ TEST_P(RankLayoutTest, WindowShowsTheWholeLayoutAndNothingMore) {
     EXPECT_EQ(g.settings.Params.SizeY, l.rows);
     EXPECT_EQ(g.settings.Params.KolMines, l.mines);
     EXPECT_EQ(g.client->size(), l.client);
-    EXPECT_EQ(g.window->BackBuffer().size(), l.client);
+    EXPECT_EQ(g.window->Picture().BackBuffer().size(), l.client);
     const int menuBar = g.window->menuBar()->sizeHint().height();
     EXPECT_EQ(g.window->size(), l.client + QSize(0, menuBar));
     EXPECT_EQ(g.client->geometry().top(), menuBar);
 
-    const QImage& image = g.window->BackBuffer();
+    const QImage& image = g.window->Picture().BackBuffer();
     // The outer frame's last lines are the client's last column and row.
     EXPECT_EQ(image.pixel(l.client.width() - 1, 5), kDarkGrey);
     EXPECT_EQ(image.pixel(5, l.client.height() - 1), kDarkGrey);
     EXPECT_EQ(image.pixel(0, 0), kWhite);
     // Face box, clock frame and field at their pixels.
-    EXPECT_EQ(twips::ToPixels(g.window->FaceX()), l.faceBoxLeft);
+    EXPECT_EQ(twips::ToPixels(g.window->Picture().FaceX()), l.faceBoxLeft);
     EXPECT_EQ(image.pixel(l.faceBoxLeft, 20), kDarkGrey);
     EXPECT_EQ(image.pixel(l.faceBoxLeft + 25, 40), kDarkGrey);
     EXPECT_EQ(image.pixel(l.clockFrameLeft, 20), kDarkGrey);
@@ -182,10 +182,10 @@ TEST(DrawBevel, PaintsItsRingsPixelByPixel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameWindow g;
-        const QImage before = g.window->BackBuffer();
-        g.window->DrawBevel(c.x, c.y, c.width, c.height, static_cast<int16_t>(c.rings),
-                            static_cast<int16_t>(c.style));
-        const QImage& after = g.window->BackBuffer();
+        const QImage before = g.window->Picture().BackBuffer();
+        g.window->Picture().DrawBevel(c.x, c.y, c.width, c.height, static_cast<int16_t>(c.rings),
+                                      static_cast<int16_t>(c.style));
+        const QImage& after = g.window->Picture().BackBuffer();
         for (size_t row = 0; row < c.pixels.size(); ++row) {
             for (size_t col = 0; col < c.pixels[row].size(); ++col) {
                 const int px = c.x / 15 - 1 + static_cast<int>(col);
@@ -206,8 +206,8 @@ TEST(DrawBevel, PaintsItsRingsPixelByPixel) {
 
 TEST(DrawBevel, CounterFrameEnclosesExactlyThreeDigits) {
     GameWindow g;
-    g.window->DrawBevel(240, 225, 600, 360, 1, 1);
-    const QImage& image = g.window->BackBuffer();
+    g.window->Picture().DrawBevel(240, 225, 600, 360, 1, 1);
+    const QImage& image = g.window->Picture().BackBuffer();
     // 41 x 25 pixels from (16, 15); the inside, 39 x 23 from (17, 16), is the digits.
     EXPECT_EQ(image.pixel(16, 15), kDarkGrey);
     EXPECT_EQ(image.pixel(55, 15), kDarkGrey);
@@ -216,7 +216,7 @@ TEST(DrawBevel, CounterFrameEnclosesExactlyThreeDigits) {
     EXPECT_EQ(image.pixel(56, 39), kWhite);
     EXPECT_EQ(image.pixel(17, 39), kWhite);
     EXPECT_EQ(image.pixel(16, 38), kDarkGrey);
-    const game::CounterDisplay& counter = g.window->Counter(0);
+    const game::CounterDisplay& counter = g.window->Picture().Counter(field::CounterIndex::Mines);
     EXPECT_EQ(twips::ToPixels(counter.X), 17);
     EXPECT_EQ(twips::ToPixels(counter.Y), 16);
     EXPECT_EQ(twips::ToPixels(counter.X + 3 * layout::kDigitWidth), 56);
@@ -229,31 +229,32 @@ TEST(ShowCounter, ShowsThreeDigitsAndIgnoresAThousand) {
     for (const Case c : {Case{0, 7, 7, 7}, Case{0, 0, 0, 0}, Case{1, 999, 999, 999},
                          Case{0, 551, 551, 551}, Case{1, 1000, 0, 0}, Case{1, 32000, 0, 0}}) {
         GameWindow g;
-        g.window->ShowCounter(static_cast<int16_t>(c.index), static_cast<int16_t>(c.value));
+        const auto index = static_cast<field::CounterIndex>(c.index);
+        g.window->Picture().ShowCounter(index, static_cast<int16_t>(c.value));
         EXPECT_EQ(g.CounterShown(c.index), c.shown) << c.value;
-        EXPECT_EQ(g.window->CounterValue(static_cast<int16_t>(c.index)), c.stored) << c.value;
+        EXPECT_EQ(g.window->Picture().CounterValue(index), c.stored) << c.value;
     }
 }
 
 TEST(ShowCounter, AThousandAfter999ChangesNothing) {
     GameWindow g;
-    g.window->ShowCounter(1, 999);
-    const QImage before = g.window->BackBuffer().copy();
-    g.window->ShowCounter(1, 1000);
-    EXPECT_EQ(g.window->BackBuffer(), before);
-    EXPECT_EQ(g.window->CounterValue(1), 999);
+    g.window->Picture().ShowCounter(field::CounterIndex::Clock, 999);
+    const QImage before = g.window->Picture().BackBuffer().copy();
+    g.window->Picture().ShowCounter(field::CounterIndex::Clock, 1000);
+    EXPECT_EQ(g.window->Picture().BackBuffer(), before);
+    EXPECT_EQ(g.window->Picture().CounterValue(field::CounterIndex::Clock), 999);
 }
 
 TEST(ShowFace, StoresAndRedrawsEveryTime) {
     GameWindow g;
     for (int16_t face : {0, 1, 2, 3, 4, 4}) {
-        g.window->ShowFace(face);
-        EXPECT_EQ(g.window->FaceState(), face);
+        g.window->Picture().ShowFace(static_cast<field::Face>(face));
+        EXPECT_EQ(g.window->Picture().FaceState(), static_cast<field::Face>(face));
         EXPECT_EQ(g.FaceShown(), face);
     }
     // A dark grey frame of 26 x 26 pixels around the face.
-    const QImage& image = g.window->BackBuffer();
-    const int left = twips::ToPixels(g.window->FaceX());
+    const QImage& image = g.window->Picture().BackBuffer();
+    const int left = twips::ToPixels(g.window->Picture().FaceX());
     const int top = twips::ToPixels(layout::kFaceY);
     for (int i = 0; i < 26; ++i) {
         EXPECT_EQ(image.pixel(left + i, top), kDarkGrey);
@@ -266,10 +267,10 @@ TEST(ShowFace, StoresAndRedrawsEveryTime) {
 TEST(DrawCell, PaintsTheTileAndLeavesTheCellsState) {
     GameWindow g;
     for (int16_t tile = 0; tile < 16; ++tile) {
-        g.window->DrawCell(3, 5, tile);
+        g.window->Picture().DrawCell(3, 5, static_cast<field::Tile>(tile));
         EXPECT_EQ(g.TileShown(3, 5), tile);
     }
-    EXPECT_EQ(g.window->Field().Cover()(3, 5), field::kClosed);
+    EXPECT_EQ(g.window->Field().Cover()(3, 5), field::CoverState::Closed);
     EXPECT_EQ(g.TileShown(3, 4), 0);
     EXPECT_EQ(g.TileShown(2, 5), 0);
 }
@@ -307,16 +308,16 @@ TEST(Menu, RankItemsSetThePresetAndMoveTheCheckMark) {
     g.window->Field().CycleMark(1, 1);
     g.window->RankItem(2)->trigger();
     EXPECT_TRUE(g.window->RankItem(2)->isChecked());
-    EXPECT_EQ(g.window->Field().Cover()(1, 1), field::kClosed);
+    EXPECT_EQ(g.window->Field().Cover()(1, 1), field::CoverState::Closed);
     EXPECT_EQ(g.CounterShown(0), 99);
 }
 
 TEST(NewGame, ResetsTheGameAndStopsTheClock) {
     GameWindow g;
     g.clock.SetEnabled(true);
-    g.window->ShowCounter(1, 57);
+    g.window->Picture().ShowCounter(field::CounterIndex::Clock, 57);
     g.window->Field().CycleMark(2, 2);
-    g.window->ShowFace(2);
+    g.window->Picture().ShowFace(field::Face::Lost);
     g.window->NewGame();
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 0);

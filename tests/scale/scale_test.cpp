@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/twips.h"
 #include "game/layout.h"
-#include "game/twips.h"
 #include "support/game_window.h"
 #include "support/sprite_probe.h"
 
@@ -130,7 +130,7 @@ const std::vector<Step>& Steps() {
          },
          {Face(4), Cell(6, 1, 0)}},
         {"single_cell",
-         [](Scene& s) { s.game.window->DrawCell(8, 8, 3); },
+         [](Scene& s) { s.game.window->Picture().DrawCell(8, 8, field::Tile::MineHit); },
          {Cell(8, 8, 3), Cell(8, 7, 15)},
          QRect(CellPixel(8, 8) - QPoint(8, 8), QSize(16, 16))},
     };

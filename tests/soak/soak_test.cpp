@@ -37,18 +37,22 @@
 
 #include "field/random_source.h"
 #include "game/frmGame.h"
-#include "game/layout.h"
-#include "game/twips.h"
 #include "support/game_window.h"
 #include "support/sprite_probe.h"
 
 namespace {
 
-using field::kClosed;
-using field::kFlag;
 using field::kMine;
-using field::kOpened;
-using field::kQuestion;
+
+// The codes as the checks below count with them.
+template <typename Code>
+constexpr int16_t Number(Code code) {
+    return static_cast<int16_t>(code);
+}
+constexpr int16_t kClosed = Number(field::CoverState::Closed);
+constexpr int16_t kFlag = Number(field::CoverState::Flag);
+constexpr int16_t kQuestion = Number(field::CoverState::Question);
+constexpr int16_t kOpened = Number(field::CoverState::Opened);
 using modSettings::WinnerRecord;
 
 uint64_t EnvNumber(const char* name, uint64_t fallback) {
@@ -545,7 +549,7 @@ protected:
     // A custom size set as the size dialog would, then a new game. The densest fields
     // come often: every cell but a few is a mine.
     void CustomFieldDirect() {
-        modSettings::GameParams& params = settings_.Params;
+        params::GameParams& params = settings_.Params;
         params.SizeX = static_cast<int16_t>(Int(8, 30));
         params.SizeY = static_cast<int16_t>(Int(8, 20));
         const int most = modSettings::MaxMines(params.SizeX, params.SizeY);
@@ -578,7 +582,7 @@ protected:
             plan.mines = QString::fromLatin1(odd[static_cast<size_t>(Int(0, 4))]);
         }
         plan.how = Chance(0.8) ? 0 : Int(1, 2);
-        const modSettings::GameParams before = settings_.Params;
+        const params::GameParams before = settings_.Params;
         Log("menu: custom rank through the dialog, " + plan.rows.toStdString() + " rows " +
             plan.columns.toStdString() + " columns " + plan.mines.toStdString() + " mines, " +
             (plan.how == 0   ? "Enter"
@@ -597,7 +601,7 @@ protected:
         if (!QTest::qWaitForWindowActive(window_.get())) {
             Problem("the main window is not active again after the size dialog");
         }
-        const modSettings::GameParams& after = settings_.Params;
+        const params::GameParams& after = settings_.Params;
         if (after.Rang != 3) {
             Problem("the custom rank is not selected after the dialog");
         }
@@ -910,24 +914,27 @@ protected:
     }
 
     int TileShown(int row, int column) const {
-        return sprite_probe::TileShown(window_->BackBuffer(), window_->CellSheet(), row, column);
+        return sprite_probe::TileShown(window_->Picture().BackBuffer(),
+                                       window_->Picture().CellSheet(), row, column);
     }
 
     // The mine counter's first digit at (255, 240) twips, the clock's at (240·S − 480, 240).
     bool CounterShows(int index, int value) const {
         const QPoint at(index == 0 ? 255 / 15 : (240 * columns_ - 480) / 15, 240 / 15);
-        return sprite_probe::CounterShows(window_->BackBuffer(), window_->DigitSheet(), at, value);
+        return sprite_probe::CounterShows(window_->Picture().BackBuffer(),
+                                          window_->Picture().DigitSheet(), at, value);
     }
 
     // The face image one pixel inside its box.
     bool FaceShows(int face) const {
         const QPoint at((FaceLeftTwips() + 15) / 15, (225 + 15) / 15);
-        return sprite_probe::FaceShown(window_->BackBuffer(), window_->FaceSheet(), at) == face;
+        return sprite_probe::FaceShown(window_->Picture().BackBuffer(),
+                                       window_->Picture().FaceSheet(), at) == face;
     }
 
     void CheckAll(const char* where) {
         const field::Minefield& f = window_->Field();
-        const modSettings::GameParams& params = settings_.Params;
+        const params::GameParams& params = settings_.Params;
         const int R = rows_;
         const int S = columns_;
 
@@ -944,13 +951,13 @@ protected:
         // The outer frame is 16·S + 23 by 16·R + 66 pixels (151 × 194 for 8 × 8); its
         // bevel's last line lies one pixel further.
         const QSize clientSize(16 * S + 24, 16 * R + 67);
-        if (client_->size() != clientSize || window_->BackBuffer().size() != clientSize) {
+        if (client_->size() != clientSize || window_->Picture().BackBuffer().size() != clientSize) {
             Problem("the client area is not the size of the field's layout");
         }
 
         for (int r = 0; r <= R + 1; ++r) {
             for (int c = 0; c <= S + 1; ++c) {
-                const int16_t cover = f.Cover()(r, c);
+                const int16_t cover = Number(f.Cover()(r, c));
                 if (cover != CoverAt(r, c)) {
                     Problem("cell " + At(r, c) + " has cover " + std::to_string(cover) + ", " +
                             std::to_string(CoverAt(r, c)) + " expected");
@@ -981,7 +988,9 @@ protected:
         }
         // The face follows only the left button; with it up the face shows the game's state.
         if (!(held_ & Qt::LeftButton)) {
-            const int face = won_ ? field::kFaceWon : lost ? field::kFaceLost : field::kFaceNormal;
+            const int face = won_   ? Number(field::Face::Won)
+                             : lost ? Number(field::Face::Lost)
+                                    : Number(field::Face::Normal);
             if (!FaceShows(face)) {
                 Problem("the face does not show " + std::to_string(face));
             }
@@ -992,28 +1001,28 @@ protected:
             for (int c = 1; c <= S; ++c) {
                 const int16_t cover = CoverAt(r, c);
                 const bool mine = MineAt(r, c);
-                int expected = cover == kFlag       ? field::kTileFlag
-                               : cover == kQuestion ? field::kTileQuestion
-                                                    : field::kTileClosed;
+                int expected = cover == kFlag       ? Number(field::Tile::Flag)
+                               : cover == kQuestion ? Number(field::Tile::Question)
+                                                    : Number(field::Tile::Closed);
                 if (cover == kOpened) {
                     expected = 15 - Count(r, c);
                 } else if (lost) {
                     if (hit_ && *hit_ == Cell{r, c}) {
-                        expected = field::kTileMineHit;
+                        expected = Number(field::Tile::MineHit);
                     } else if (mine && cover != kFlag) {
-                        expected = field::kTileMine;
+                        expected = Number(field::Tile::Mine);
                     } else if (!mine && cover == kFlag) {
-                        expected = field::kTileWrongFlag;
+                        expected = Number(field::Tile::WrongFlag);
                     }
                 }
-                if (sprite_probe::CellShows(window_->BackBuffer(), window_->CellSheet(), r, c,
-                                            expected)) {
+                if (sprite_probe::CellShows(window_->Picture().BackBuffer(),
+                                            window_->Picture().CellSheet(), r, c, expected)) {
                     continue;
                 }
                 // The cell under a held left button may show the pressed look.
                 const bool pressedLook = !over_ && leftHeld && cover == kClosed && pressed_ &&
                                          *pressed_ == Cell{r, c} &&
-                                         TileShown(r, c) == field::kTileOpenedEmpty;
+                                         TileShown(r, c) == Number(field::Tile::OpenedEmpty);
                 if (!pressedLook) {
                     Problem("cell " + At(r, c) + " shows tile " + std::to_string(TileShown(r, c)) +
                             ", tile " + std::to_string(expected) + " expected (cover " +
@@ -1028,7 +1037,7 @@ protected:
     void CheckScreenMatchesBackBuffer() {
         QCoreApplication::processEvents();
         const QImage shown = client_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (shown != window_->BackBuffer()) {
+        if (shown != window_->Picture().BackBuffer()) {
             Problem("the client paints something other than the back buffer");
         }
         Report("paint");

@@ -22,23 +22,25 @@ void RecordingView::ClearScreen(int rows, int columns) {
     screen_.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), '-'));
 }
 
-void RecordingView::DrawCell(int16_t row, int16_t column, int16_t tile) {
+void RecordingView::DrawCell(int16_t row, int16_t column, field::Tile tile) {
     static const char kTiles[] = "#F?XW*n876543210";
-    screen_.at(row - 1).at(column - 1) = kTiles[tile];
+    const int code = static_cast<int>(tile);
+    screen_.at(row - 1).at(column - 1) = kTiles[code];
     calls.push_back("cell " + std::to_string(row) + " " + std::to_string(column) + " " +
-                    std::to_string(tile));
+                    std::to_string(code));
 }
 
-void RecordingView::ShowCounter(int16_t index, int16_t value) {
-    if (value < 1000) {
-        counters[index] = value;
+void RecordingView::ShowCounter(field::CounterIndex index, int16_t value) {
+    if (field::CounterTakes(value)) {
+        counters[static_cast<size_t>(index)] = value;
     }
-    calls.push_back("counter " + std::to_string(index) + " " + std::to_string(value));
+    calls.push_back("counter " + std::to_string(static_cast<int>(index)) + " " +
+                    std::to_string(value));
 }
 
-void RecordingView::ShowFace(int16_t state) {
+void RecordingView::ShowFace(field::Face state) {
     face = state;
-    calls.push_back("face " + std::to_string(state));
+    calls.push_back("face " + std::to_string(static_cast<int>(state)));
 }
 
 void RecordingView::StopClock() {
@@ -58,7 +60,7 @@ Picture RecordingView::Screen() const {
 }
 
 void Load(field::Minefield& field, const Picture& picture, int16_t rang) {
-    modSettings::GameParams params;
+    params::GameParams params;
     params.SizeY = static_cast<int16_t>(picture.size());
     params.SizeX = static_cast<int16_t>(picture.at(0).size());
     params.Rang = rang;
@@ -74,7 +76,7 @@ void Load(field::Minefield& field, const Picture& picture, int16_t rang) {
     const int rows = params.SizeY;
     const int columns = params.SizeX;
     field::CellGrid content(rows, columns);
-    field::CellGrid cover(rows, columns);
+    field::CoverGrid cover(rows, columns);
     auto isMine = [&](int r, int c) {
         if (r < 1 || c < 1 || r > rows || c > columns) {
             return false;
@@ -102,14 +104,14 @@ void Load(field::Minefield& field, const Picture& picture, int16_t rang) {
             switch (picture[r - 1][c - 1]) {
                 case 'f':
                 case 'F':
-                    cover(r, c) = field::kFlag;
+                    cover(r, c) = field::CoverState::Flag;
                     break;
                 case 'q':
                 case 'Q':
-                    cover(r, c) = field::kQuestion;
+                    cover(r, c) = field::CoverState::Question;
                     break;
                 case 'o':
-                    cover(r, c) = field::kOpened;
+                    cover(r, c) = field::CoverState::Opened;
                     break;
                 default:
                     break;
@@ -125,7 +127,7 @@ Picture Covers(const field::Minefield& field) {
     for (int r = 1; r <= field.SizeY(); ++r) {
         std::string line;
         for (int c = 1; c <= field.SizeX(); ++c) {
-            line += kCovers[field.Cover()(r, c)];
+            line += kCovers[static_cast<int>(field.Cover()(r, c))];
         }
         out.push_back(line);
     }

@@ -1,4 +1,4 @@
-// Fields drawn as text, and a FieldView that records what the rules draw.
+// Fields drawn as text, and a view that records what the rules draw and how they end.
 //
 // Fixture characters, one per cell, row 1 first:
 //   .  closed, no mine        *  closed mine
@@ -15,7 +15,6 @@
 
 #include "field/field_view.h"
 #include "field/minefield.h"
-#include "settings/modSettings.h"
 
 namespace fixture {
 
@@ -25,15 +24,17 @@ using Picture = std::vector<std::string>;
 // leading blanks are dropped.
 Picture Rows(std::string_view text);
 
-class RecordingView : public field::FieldView {
+class RecordingView : public field::FieldView, public field::GameEnd {
 public:
     explicit RecordingView(int rows = 30, int columns = 30) { ClearScreen(rows, columns); }
 
     void ClearScreen(int rows, int columns);
-    void DrawCell(int16_t row, int16_t column, int16_t tile) override;
-    void ShowCounter(int16_t index, int16_t value) override;
-    int16_t CounterValue(int16_t index) const override { return counters[index]; }
-    void ShowFace(int16_t state) override;
+    void DrawCell(int16_t row, int16_t column, field::Tile tile) override;
+    void ShowCounter(field::CounterIndex index, int16_t value) override;
+    int16_t CounterValue(field::CounterIndex index) const override {
+        return counters[static_cast<size_t>(index)];
+    }
+    void ShowFace(field::Face state) override;
     void StopClock() override;
     void NewRecordFlow(int16_t rang, int16_t seconds) override;
 
@@ -44,7 +45,7 @@ public:
 
     std::vector<std::string> calls;  // in order: "cell r c t", "counter i v", "face s", ...
     int16_t counters[2] = {0, 0};
-    int16_t face = field::kFaceNormal;
+    field::Face face = field::Face::Normal;
     bool clockRunning = true;
     int recordFlows = 0;
     int16_t recordRang = -1;

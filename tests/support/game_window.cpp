@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <QTest>
 
+#include "desktop/twips.h"
 #include "game/layout.h"
-#include "game/twips.h"
 #include "support/sprite_probe.h"
 
 namespace testing_window {
@@ -42,23 +42,27 @@ QPoint GameWindow::CellCentre(int row, int column) {
 }
 
 QPoint GameWindow::FaceCentre() const {
-    return {twips::ToPixels(window->FaceX()) + 13, twips::ToPixels(layout::kFaceY) + 13};
+    const game::WindowPicture& picture = window->Picture();
+    return {twips::ToPixels(picture.FaceX()) + 13, twips::ToPixels(picture.FaceY()) + 13};
 }
 
 int GameWindow::TileShown(int row, int column) const {
-    return sprite_probe::TileShown(window->BackBuffer(), window->CellSheet(), row, column);
+    const game::WindowPicture& picture = window->Picture();
+    return sprite_probe::TileShown(picture.BackBuffer(), picture.CellSheet(), row, column);
 }
 
 int GameWindow::CounterShown(int index) const {
-    const game::CounterDisplay& counter = window->Counter(index);
-    return sprite_probe::CounterShown(window->BackBuffer(), window->DigitSheet(),
+    const game::WindowPicture& picture = window->Picture();
+    const game::CounterDisplay& counter = picture.Counter(static_cast<field::CounterIndex>(index));
+    return sprite_probe::CounterShown(picture.BackBuffer(), picture.DigitSheet(),
                                       {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)});
 }
 
 int GameWindow::FaceShown() const {
+    const game::WindowPicture& picture = window->Picture();
     return sprite_probe::FaceShown(
-        window->BackBuffer(), window->FaceSheet(),
-        {twips::ToPixels(window->FaceX() + 15), twips::ToPixels(layout::kFaceY + 15)});
+        picture.BackBuffer(), picture.FaceSheet(),
+        {twips::ToPixels(picture.FaceX() + 15), twips::ToPixels(picture.FaceY() + 15)});
 }
 
 }  // namespace testing_window

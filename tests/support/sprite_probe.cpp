@@ -2,23 +2,17 @@
 
 #include <cstring>
 
+#include "desktop/twips.h"
 #include "game/layout.h"
-#include "game/twips.h"
+#include "game/sheets.h"
 
 namespace sprite_probe {
 
-namespace {
-
-constexpr int kCellPixels = 16;
-constexpr int kDigitWidthPixels = 13;
-constexpr int kDigitHeightPixels = 23;
-constexpr int kFacePixels = 24;
-
-constexpr int DigitRow(int digit) {
-    return 11 - digit;
-}
-
-}  // namespace
+using sheets::DigitRow;
+using sheets::kCellPixels;
+using sheets::kDigitHeightPixels;
+using sheets::kDigitWidthPixels;
+using sheets::kFacePixels;
 
 QPoint CellOrigin(int row, int column) {
     return {twips::ToPixels(layout::kFieldLeft) + kCellPixels * (column - 1),
@@ -47,7 +41,7 @@ bool CellShows(const QImage& image, const QImage& cells, int row, int column, in
 }
 
 int TileShown(const QImage& image, const QImage& cells, int row, int column) {
-    for (int tile = 0; tile < 16; ++tile) {
+    for (int tile = 0; tile < sheets::kTileCount; ++tile) {
         if (CellShows(image, cells, row, column, tile)) {
             return tile;
         }
@@ -59,17 +53,19 @@ bool CounterShows(const QImage& image, const QImage& digits, QPoint firstDigit, 
     return CounterShown(image, digits, firstDigit) == value;
 }
 
+int DigitShown(const QImage& image, const QImage& digits, QPoint at) {
+    for (int d = 0; d <= 9; ++d) {
+        if (SameBlock(image, at, digits, kDigitHeightPixels * DigitRow(d), kDigitHeightPixels)) {
+            return d;
+        }
+    }
+    return -1;
+}
+
 int CounterShown(const QImage& image, const QImage& digits, QPoint firstDigit) {
     int value = 0;
     for (int p = 0; p < 3; ++p) {
-        const QPoint at = firstDigit + QPoint(kDigitWidthPixels * p, 0);
-        int digit = -1;
-        for (int d = 0; d <= 9 && digit < 0; ++d) {
-            if (SameBlock(image, at, digits, kDigitHeightPixels * DigitRow(d),
-                          kDigitHeightPixels)) {
-                digit = d;
-            }
-        }
+        const int digit = DigitShown(image, digits, firstDigit + QPoint(kDigitWidthPixels * p, 0));
         if (digit < 0) {
             return -1;
         }
@@ -79,7 +75,7 @@ int CounterShown(const QImage& image, const QImage& digits, QPoint firstDigit) {
 }
 
 int FaceShown(const QImage& image, const QImage& faces, QPoint at) {
-    for (int face = 0; face < 5; ++face) {
+    for (int face = 0; face < sheets::kFaceCount; ++face) {
         if (SameBlock(image, at, faces, kFacePixels * face, kFacePixels)) {
             return face;
         }

@@ -18,6 +18,8 @@ bool CellShows(const QImage& image, const QImage& cells, int row, int column, in
 // The cell tile shown at (row, column), or -1 if none matches.
 int TileShown(const QImage& image, const QImage& cells, int row, int column);
 
+// The digit shown with its top-left pixel at `at`, or -1 if it matches no digit row.
+int DigitShown(const QImage& image, const QImage& digits, QPoint at);
 // Whether the three digits from `firstDigit` show the value (0..999).
 bool CounterShows(const QImage& image, const QImage& digits, QPoint firstDigit, int value);
 // The number the three digits show, or -1 if a digit matches no digit row.

@@ -101,7 +101,10 @@ TEST_P(Repaint, CoversExactlyThePixelsThatChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, Repaint,
     testing::Values(
-        RepaintCase{"DrawCell", [](GameWindow& g) { g.window->DrawCell(3, 5, 15); }, {Cell(3, 5)}},
+        RepaintCase{
+            "DrawCell",
+            [](GameWindow& g) { g.window->Picture().DrawCell(3, 5, field::Tile::OpenedEmpty); },
+            {Cell(3, 5)}},
         RepaintCase{"FlagWithRightButton",
                     [](GameWindow& g) {
                         const QPoint at = GameWindow::CellCentre(6, 2);
@@ -126,7 +129,35 @@ INSTANTIATE_TEST_SUITE_P(
                 Send(g.client, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             },
             // The clock starts at 001 with the first opening.
-            {kFace, Cell(5, 7), kClock}}),
+            {kFace, Cell(5, 7), kClock}},
+        RepaintCase{
+            "FloodOpeningFourColumns",
+            [](GameWindow& g) {
+                // A wall down column 5 stops the flood; nothing is drawn by this.
+                g.Load(fixture::Rows(R"(
+                            ....*...
+                            ....*...
+                            ....*...
+                            ....*...
+                            ....*...
+                            ....*...
+                            ....*...
+                            ....*..*
+                        )"));
+                const QPoint at = GameWindow::CellCentre(4, 2);
+                Send(g.client, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+                Send(g.client, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            },
+            // Every cell of columns 1 to 4, reported as one region with the rest.
+            [] {
+                std::vector<QRect> changed{kFace, kClock};
+                for (int row = 1; row <= 8; ++row) {
+                    for (int column = 1; column <= 4; ++column) {
+                        changed.push_back(Cell(row, column));
+                    }
+                }
+                return changed;
+            }()}),
     [](const testing::TestParamInfo<RepaintCase>& info) { return info.param.name; });
 
 }  // namespace
