@@ -3,9 +3,12 @@
 
 Runs the game (minevka) and the floor program (minevka_floor: a bare Qt main window with
 the same menu bar and a back-buffered client of the same size) as whole processes, in
-turn, several rounds, each with a fresh XDG_CONFIG_HOME. The game runs twice a round:
-from an empty store (the first rank, 8 x 8, the size of the floor's client) and from a
-store at the custom rank with the largest field (30 x 20 with 551 mines).
+turn, several rounds. The game runs three times a round: as a returning player starts it
+(the store its own first run left, which already holds what a close would write, so the
+close writes nothing), as a first start (an empty store, written at close) and from a
+store at the custom rank with the largest field (30 x 20 with 551 mines, written at close
+since it lacks the best times). The first two show the first rank, 8 x 8, the size of the
+floor's client; every run but the returning one gets a fresh XDG_CONFIG_HOME.
 
 Both programs run with libminevka_first_paint_clock.so preloaded: it prints the monotonic
 clock at the first paint of the main window's client and then closes the windows, as the
@@ -14,7 +17,7 @@ time from just before the spawn to its first paint, the time of the whole run to
 process's exit (start, first paint and close: the game then saves its settings, the floor
 has nothing to save), and the peak resident memory (ru_maxrss from wait4). It prints the
 medians, the game's ratios to the floor and whether each aim is met (the aims are judged
-on the empty store).
+on the returning player's run, the one players make every day).
 
     bench/startup.py [--build DIR] [--rounds N] [--platform offscreen|xcb] [--check]
 
@@ -47,10 +50,23 @@ SizeY=" 20"
 """
 
 
-def run_once(program, store, clock, platform, display):
-    """Seconds from spawn to first paint and to exit, and peak RSS in KiB, of one run."""
-    config = tempfile.mkdtemp(prefix="minevka-startup-")
-    if store is not None:
+# A store kept from run to run, as a returning player's is.
+RETURNING = "returning"
+
+
+def config_for(store, returning):
+    """The XDG_CONFIG_HOME to keep for a run, or None for a fresh one."""
+    return returning if store is RETURNING else None
+
+
+def run_once(program, store, clock, platform, display, config=None):
+    """Seconds from spawn to first paint and to exit, and peak RSS in KiB, of one run.
+
+    With config, the run uses that XDG_CONFIG_HOME as it stands and keeps it afterwards."""
+    kept = config is not None
+    if not kept:
+        config = tempfile.mkdtemp(prefix="minevka-startup-")
+    if store is not None and store is not RETURNING and not kept:
         name = os.path.basename(program)
         os.makedirs(os.path.join(config, name))
         with open(os.path.join(config, name, name + ".conf"), "w", encoding="utf-8") as f:
@@ -72,7 +88,8 @@ def run_once(program, store, clock, platform, display):
             errors.seek(0)
             text = errors.read().decode("utf-8", "replace")
     finally:
-        shutil.rmtree(config, ignore_errors=True)
+        if not kept:
+            shutil.rmtree(config, ignore_errors=True)
     if child.returncode != 0:
         sys.exit(f"{program} ended with status {child.returncode}:\n{text}")
     painted = [int(line[len(PAINT_MARK):]) for line in text.splitlines()
@@ -104,12 +121,15 @@ def main():
     if args.platform == "xcb" and not display:
         sys.exit("--platform xcb needs DISPLAY")
 
-    # (label, program, store contents or None for an empty store)
-    runs = [("floor", floor, None), ("game", game, None),
+    # (label, program, store contents, None for an empty store or RETURNING)
+    runs = [("floor", floor, None), ("game", game, RETURNING), ("game first", game, None),
             ("game 30x20", game, LARGEST_FIELD_STORE)]
+    # The returning player's store is the one the game's own first run leaves behind: every
+    # later close finds it holding what it would write.
+    returning = tempfile.mkdtemp(prefix="minevka-startup-returning-")
     # One run of each first, so that all start from warm file caches.
     for _, program, store in runs:
-        run_once(program, store, clock, args.platform, display)
+        run_once(program, store, clock, args.platform, display, config_for(store, returning))
     paints = {label: [] for label, _, _ in runs}
     exits = {label: [] for label, _, _ in runs}
     peaks = {label: [] for label, _, _ in runs}
@@ -117,10 +137,13 @@ def main():
         # Rotate the order, so that none always follows the same one.
         shift = round_ % len(runs)
         for label, program, store in runs[shift:] + runs[:shift]:
-            painted, ended, peak = run_once(program, store, clock, args.platform, display)
+            painted, ended, peak = run_once(program, store, clock, args.platform, display,
+                                            config_for(store, returning))
             paints[label].append(painted)
             exits[label].append(ended)
             peaks[label].append(peak)
+
+    shutil.rmtree(returning, ignore_errors=True)
 
     paint = {label: statistics.median(values) for label, values in paints.items()}
     exit_ = {label: statistics.median(values) for label, values in exits.items()}
