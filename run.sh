@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game alone (Release, in build/) and starts it.
 set -euo pipefail
 source "$(dirname "$0")/tools/common.sh"

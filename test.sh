@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs every test headless.
 #   ./test.sh             the "release" preset, in build/: the game, the tests, the
 #                         benchmarks (built, not run) and the Debian package

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of play without a window: mine placement and the flood fill.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into both programs by startup.py (LD_PRELOAD), so that each tells when its
 // first frame was painted and then ends, without a line of benchmark code in either.
 // It takes the place of QApplication::exec: before handing on to Qt's own, it watches

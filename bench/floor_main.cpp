@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the start-up and memory benchmarks: what any Qt program with the game's
 // window must pay. A bare main window with the same menu bar, and a client of the same
 // size that shows a back buffer, and nothing else: no sprites, no field, no settings.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time and peak memory of the game against its floor.
 
 Runs the game (minevka) and the floor program (minevka_floor: a bare Qt main window with

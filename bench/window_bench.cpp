@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window, offscreen: a whole new game at 30 × 20, and a whole gesture whose
 // release floods the field, each up to the paint that puts it on screen.
 #include <benchmark/benchmark.h>

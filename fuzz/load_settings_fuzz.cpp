@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings load from any file contents: random bytes, keys missing, repeated or
 // damaged. After loading, every parameter and time lies in its range, and what the
 // program would write at close reads back as the same settings. A well-formed file of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number reader on any text: it must not crash, and it must agree with a reading of
 // the same number through the C library wherever that reading is exact.
 #include <cmath>

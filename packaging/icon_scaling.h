@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Enlarging the pixel-art icon for the icon theme: only by whole factors, each source pixel

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the game's pixel art and writes it into res/: the sheets and icons as XPM, and the
 icon once more as SVG, one square per pixel, for the icon theme's scalable size.
 
@@ -70,7 +71,8 @@ class Canvas:
 
 def write_xpm(path, name, canvas):
     used = sorted({c for row in canvas.px for c in row}, key=list(PALETTE).index)
-    lines = ["/* XPM */", f"static const char* const {name}[] = {{"]
+    lines = ["/* XPM */", "/* SPDX-License-Identifier: GPL-3.0-or-later */",
+             f"static const char* const {name}[] = {{"]
     body = [f"{canvas.width} {canvas.height} {len(used)} 1"]
     body += [f"{c} c {PALETTE[c]}" for c in used]
     body += ["".join(row) for row in canvas.px]

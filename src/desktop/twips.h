@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every position on the windows is in twips, 15 to the pixel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing a top-level window, frame included, for the main window and every dialog.
 #pragma once
 

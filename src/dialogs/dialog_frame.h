@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every dialog of the game shares: controls placed in twips, a fixed frame with
 // only a close box centred over its owner, the small sans font the layouts were made
 // for, stepped down until every text fits its box, and the rules for Enter and Esc.

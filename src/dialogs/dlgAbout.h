@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the title, a note on the program, the credits, and four contact links
 // that light up under the pointer and open their address when clicked.
 #pragma once

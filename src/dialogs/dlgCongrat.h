@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The new-record congratulation: names the rank's group and takes the winner's name.
 #pragma once
 

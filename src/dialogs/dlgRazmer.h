@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The custom field size dialog: rows, columns and mines, each moved into its range on OK.
 #pragma once
 

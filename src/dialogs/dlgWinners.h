@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The best-times table: time and holder for each preset rank, and its reset.
 #pragma once
 

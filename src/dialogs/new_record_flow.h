@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a won game at a preset rank leads to: a strictly better time is stored, then the
 // winner names himself and sees the table.
 #pragma once

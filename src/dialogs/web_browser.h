@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the browser control of the About box: it only hands an address to
 // whatever opens addresses on this desktop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the rules of play ask of the window: drawing, and apart from it the end of a game.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random source for mine placement: reseedable, values in [0, 1).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's persistent image: one pixel per 15 twips, drawn on in twips. Every
 // operation reports the pixels it changed, so only those are repainted on screen; inside
 // a batch they are gathered and reported together when it ends.

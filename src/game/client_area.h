@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client area below the menu bar: shows the window's persistent image and turns
 // Qt's mouse events into button codes and positions in twips.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the menu, loading and closing, new games, pointer input and the
 // clock. What it shows is its WindowPicture; the rules of play live in field::Minefield
 // and draw through that picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one-second clock. The window talks to this interface so that tests can
 // tick it by hand instead of waiting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where everything sits on the main window, in twips. S is the number of columns,
 // R the number of rows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only stand-in for the per-user registry, which this platform lacks. It holds
 // just what the game looks up: the menu bar height, answered from the toolkit in the
 // form the registry keeps it.

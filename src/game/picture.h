@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window shows: the back buffer, the three sprite sheets and the five
 // drawing procedures, all in twips. The rules of play draw through it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Facts of the three sprite sheets: each one column of equal tiles, top to bottom.
 #pragma once
 

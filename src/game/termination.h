@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends the program the normal way when the session asks it to (SIGTERM, SIGINT, SIGHUP):
 // open dialogs are closed, then the main window, so the settings are saved as at any
 // close. The signal handler only writes a byte to a pipe; the rest runs on the GUI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four game parameters, their ranges and the rank presets: what the rules, the store,
 // the main window and the size dialog all agree on.
 #pragma once

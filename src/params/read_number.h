@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a text becomes a number, for the store, the size dialog and the menu bar metric.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game parameters and best times, and their trip to and from the per-user store.
 // Free of Qt; the QSettings store lives in its own file.
 #pragma once

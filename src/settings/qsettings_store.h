@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user settings store over QSettings: one INI-style file per application name,
 // $XDG_CONFIG_HOME/<name>/<name>.conf on Linux.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a framed window goes on a screen: centred where it fits, else at the start of the
 // available area, whatever the panels take of the screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the About box looks: the hand-drawn brace, frames and rules at their pixels, and
 // every text inside its box with the fonts this machine has.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box under the pointer and the keyboard: which link is lit after a run of
 // pointer moves, what a click opens, and which keys close the box.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of every dialog fits its box with the fonts this machine has: DejaVu Sans,
 // what "Sans Serif" gives on a fresh Debian, is wider than the font the boxes were laid
 // out for. Run at 96, 120 and 144 dpi: at 120 the scale factor rounds to 1 and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field size dialog driven by keys and clicks while it runs modally.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives modal dialogs from inside their own event loop, the way a player would: each step
 // gets the next dialog that becomes the active modal window and acts on it with real key
 // and mouse events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The new-record flow, dlgCongrat and dlgWinners, driven while they run modally.
 #include <gtest/gtest.h>
 

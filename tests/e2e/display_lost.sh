@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The X server dies under a running game, as when a session drops its display: the game
 # ends the way the toolkit ends it, and the store holds what the player chose before, as
 # after any close.

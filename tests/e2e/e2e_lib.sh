@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the end-to-end tests: a private X server (Xvfb), optionally a window manager,
 # the game in a fresh HOME, real input through xdotool, and screenshots read by

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "Выход" from the menu, by its access keys: the game ends with status 0 and writes the
 # store, which nothing wrote before.
 source "$(dirname "$0")/e2e_lib.sh"

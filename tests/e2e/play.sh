@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real clicks and keys: a flag, the clock, an opened cell, and F2.
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_setup "$@"

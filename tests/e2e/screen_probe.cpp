@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a screenshot of the game's client area and says what it shows, judged against
 // the sprite sheets on disk, for the end-to-end scripts:
 //

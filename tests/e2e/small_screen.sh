@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A screen of 320 × 240 under a window manager: along an axis where the framed window
 # fits, it is centred; where it does not, its frame starts at the screen's top or left
 # edge, so that the title bar and the menu stay within reach.

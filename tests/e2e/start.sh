@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # First start with no settings store: the window's size, caption, icon and place, and what
 # the client area shows. The program takes no options, so the toolkit's own must change
 # nothing: a new caption, a mirrored layout, a style sheet that would make the menu bar tall.

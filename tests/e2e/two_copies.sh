@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two copies of the game on one store. Copy A clears the best times and closes; copy B,
 # open all along, picks another rank and closes last. The store keeps A's cleared table
 # (B never touched it) and B's rank (the last closer's).

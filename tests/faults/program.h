@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program as a child process, with a settings store of its own.
 #pragma once
 

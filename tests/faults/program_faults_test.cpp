@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, run as a child process with a store of its own, facing a damaged or
 // unwritable store and the signals a session sends when it ends: it must start, close the
 // normal way (exit status 0), write the settings where it can, and never leave a good

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game that has just set a record is ended by a signal while the record dialogs are
 // open: the dialogs close, the window closes, and the store file holds the new time and
 // the name typed so far.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on the stores players really have: hand-edited, damaged, private,
 // read-only, linked from a dotfile repository, a pipe in the file's place, leftovers of
 // killed saves, files beside the store, no home at all. Each run starts the program,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Store files prepared and read back as files on disk, so that QSettings' in-process
 // cache never answers for what another process (or a close) wrote.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mine placement: what lands where, and what every count says afterwards.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, the flood fill, marks and the end of a game, on fields drawn as text.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gestures through mouse events on the client area: presses, drags and releases of each
 // button, the face as a button, the pressed look and the clock.
 #include <gtest/gtest.h>

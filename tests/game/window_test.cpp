@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: layout of each rank, drawing on the back buffer, the menu and new games.
 #include <gtest/gtest.h>
 

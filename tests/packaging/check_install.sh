@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what `cmake --install` puts on a machine.
 #   check_install.sh install CMAKE BUILD_DIR PREFIX
 #   check_install.sh files PREFIX SCALE_TOOL ICON_SOURCE...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only what changed reaches the screen: each drawing operation repaints its own pixels of
 // the client area, never the whole window. Watched through the client's paint events.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client area at device pixel ratios 1 and 2 must show the same picture, each pixel
 // at ratio 2 an exact 2 × 2 block. The same play runs in two child processes of this
 // binary, one per ratio (QT_SCALE_FACTOR is read once per process); each grabs what the

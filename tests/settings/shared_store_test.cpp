@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store as the player's file system has it: shared by two copies of the program,
 // linked from elsewhere, private or read-only, with leftovers of saves that were killed.
 #include <gtest/gtest.h>

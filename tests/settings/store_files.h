@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings files in a temporary folder, written and read back as files, so that
 // QSettings' in-process cache never answers for the disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long random walk of gestures against the real window, offscreen: presses, moves and
 // releases of every mouse button anywhere on the window (and off it while a button is
 // held), F2 and the menu's new game, the face as a button, rank changes (the densest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fields drawn as text, and a view that records what the rules draw and how they end.
 //
 // Fixture characters, one per cell, row 1 first:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window for tests: an in-memory store, scripted mines and a hand-driven clock.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest main for tests that need a QApplication. Tests run headless unless the
 // environment names another platform.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads what an image of the client area shows, tile by tile, against the sprite sheets.
 // Positions are the client's pixels at a device pixel ratio of 1.
 #pragma once
