@@ -26,8 +26,8 @@
 
 namespace {
 
-using modSettings::GameParams;
 using modSettings::Settings;
+using params::GameParams;
 
 std::string folder;  // of this run's files, removed at exit
 int serial = 0;
@@ -96,10 +96,10 @@ private:
 };
 
 void CheckRanges(const Settings& s) {
-    const modSettings::GameParams& p = s.Params;
+    const params::GameParams& p = s.Params;
     Check(p.SizeX >= 8 && p.SizeX <= 30, "SizeX out of range");
     Check(p.SizeY >= 8 && p.SizeY <= 20, "SizeY out of range");
-    Check(p.KolMines >= 10 && p.KolMines <= modSettings::MaxMines(p.SizeX, p.SizeY),
+    Check(p.KolMines >= 10 && p.KolMines <= params::MaxMines(p.SizeX, p.SizeY),
           "KolMines out of range");
     Check(p.Rang >= 0 && p.Rang <= 3, "Rang out of range");
     for (const auto& record : s.Records) {
@@ -210,7 +210,7 @@ void LoadWellFormed(FuzzedDataProvider& in) {
     p.SizeX = in.ConsumeIntegralInRange<int16_t>(8, 30);
     p.SizeY = in.ConsumeIntegralInRange<int16_t>(8, 20);
     p.KolMines = in.ConsumeIntegralInRange<int16_t>(
-        10, static_cast<int16_t>(modSettings::MaxMines(p.SizeX, p.SizeY)));
+        10, static_cast<int16_t>(params::MaxMines(p.SizeX, p.SizeY)));
     p.Rang = in.ConsumeIntegralInRange<int16_t>(0, 3);
     const bool byHand = in.ConsumeBool();
     for (auto& record : expected.Records) {

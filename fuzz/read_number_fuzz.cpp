@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "params/read_number.h"
 #include "settings/modSettings.h"
 
 namespace {
@@ -69,7 +70,7 @@ bool Reference(std::string_view text, long long& result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const int32_t value = modSettings::ReadNumber(text);
+    const int32_t value = params::ReadNumber(text);
 
     if (long long expected = 0; Reference(text, expected) && value != expected) {
         Fail(text, "differs from strtold", value, expected);
@@ -77,17 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reader stops at the first character that cannot continue a number, and skips
     // blanks in front of it.
     const std::string junkAfter = std::string(text) + "x";
-    if (const int32_t after = modSettings::ReadNumber(junkAfter); after != value) {
+    if (const int32_t after = params::ReadNumber(junkAfter); after != value) {
         Fail(text, "changed by a letter after it", after, value);
     }
     const std::string blankBefore = " " + std::string(text);
-    if (const int32_t before = modSettings::ReadNumber(blankBefore); before != value) {
+    if (const int32_t before = params::ReadNumber(blankBefore); before != value) {
         Fail(text, "changed by a blank before it", before, value);
     }
     // Whatever 16-bit value the number holds reads back from its stored form.
     const auto held = static_cast<int16_t>(value);
-    if (const int32_t back = modSettings::ReadNumber(modSettings::StoredNumber(held));
-        back != held) {
+    if (const int32_t back = params::ReadNumber(modSettings::StoredNumber(held)); back != held) {
         Fail(text, "stored form of the 16-bit value reads back otherwise", back, held);
     }
     return 0;

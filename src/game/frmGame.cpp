@@ -132,7 +132,7 @@ void frmGame::NewGame() {
     if (services_.clock.Enabled()) {
         services_.clock.SetEnabled(false);
     }
-    const modSettings::GameParams& params = settings_.Params;
+    const params::GameParams& params = settings_.Params;
     const int S = params.SizeX;
     const int R = params.SizeY;
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "params/read_number.h"
+
 namespace modSettings {
 namespace {
 
@@ -35,21 +37,21 @@ std::string StoredNumber(int16_t value) {
 void LoadSettings(SettingsStore& store, Settings& settings) {
     // The ranges are checked on the wide values, so that a stored number beyond 16 bits
     // gets the default instead of wrapping into range.
-    int32_t sizeX = ReadNumber(store.Read(kSettingsSection, "SizeX", "8"));
-    int32_t sizeY = ReadNumber(store.Read(kSettingsSection, "SizeY", "8"));
-    int32_t kolMines = ReadNumber(store.Read(kSettingsSection, "KolMines", "10"));
-    int32_t rang = ReadNumber(store.Read(kSettingsSection, "Rang", "0"));
-    if (!InRange(sizeX, kMinSizeX, kMaxSizeX)) {
+    int32_t sizeX = params::ReadNumber(store.Read(kSettingsSection, "SizeX", "8"));
+    int32_t sizeY = params::ReadNumber(store.Read(kSettingsSection, "SizeY", "8"));
+    int32_t kolMines = params::ReadNumber(store.Read(kSettingsSection, "KolMines", "10"));
+    int32_t rang = params::ReadNumber(store.Read(kSettingsSection, "Rang", "0"));
+    if (!InRange(sizeX, params::kMinSizeX, params::kMaxSizeX)) {
         sizeX = 8;
     }
-    if (!InRange(sizeY, kMinSizeY, kMaxSizeY)) {
+    if (!InRange(sizeY, params::kMinSizeY, params::kMaxSizeY)) {
         sizeY = 8;
     }
     // The mine limit follows the size as repaired just above.
-    if (!InRange(kolMines, kMinMines, MaxMines(sizeX, sizeY))) {
+    if (!InRange(kolMines, params::kMinMines, params::MaxMines(sizeX, sizeY))) {
         kolMines = 10;
     }
-    if (!InRange(rang, 0, kMaxRang)) {
+    if (!InRange(rang, 0, params::kMaxRang)) {
         rang = 0;
     }
     settings.Params.SizeX = static_cast<int16_t>(sizeX);
@@ -61,7 +63,8 @@ void LoadSettings(SettingsStore& store, Settings& settings) {
     for (size_t i = 0; i < settings.Records.size(); ++i) {
         WinnerRecord& record = settings.Records[i];
         record.Name = store.Read(kRecordsSection, RecordKey("Name", i), kUnknownName);
-        int32_t time = ReadNumber(store.Read(kRecordsSection, RecordKey("Time", i), noRecordTime));
+        int32_t time =
+            params::ReadNumber(store.Read(kRecordsSection, RecordKey("Time", i), noRecordTime));
         if (!InRange(time, 0, kNoRecordTime)) {
             time = kNoRecordTime;
         }
@@ -73,7 +76,7 @@ void LoadSettings(SettingsStore& store, Settings& settings) {
 namespace {
 
 void WriteOverCurrent(SettingsStore& store, const Settings& settings) {
-    std::array<WinnerRecord, 3> records = settings.Records;
+    std::array<WinnerRecord, params::kRecordCount> records = settings.Records;
     if (settings.LoadedRecords) {
         // The store's entries as a start would load them, repairs included.
         Settings current;

@@ -10,19 +10,8 @@
 #include <string_view>
 
 #include "params/game_params.h"
-#include "params/read_number.h"
 
 namespace modSettings {
-
-using params::GameParams;
-using params::kMaxRang;
-using params::kMaxSizeX;
-using params::kMaxSizeY;
-using params::kMinMines;
-using params::kMinSizeX;
-using params::kMinSizeY;
-using params::MaxMines;
-using params::ReadNumber;
 
 inline constexpr std::string_view kUnknownName = "Неизвестен";
 inline constexpr int16_t kNoRecordTime = 999;
@@ -36,7 +25,7 @@ struct WinnerRecord {
 
 // Everything the program keeps between runs.
 struct Settings {
-    GameParams Params;
+    params::GameParams Params;
     std::array<WinnerRecord, params::kRecordCount> Records;  // indexed by Rang 0..2
     // The table as LoadSettings left it, so that a save can tell the entries this run
     // changed from those another copy of the program may have saved meanwhile.

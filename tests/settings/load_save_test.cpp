@@ -14,9 +14,9 @@
 
 namespace {
 
-using modSettings::GameParams;
 using modSettings::QSettingsStore;
 using modSettings::Settings;
+using params::GameParams;
 using settings_test::StoredText;
 using settings_test::StoreFolder;
 

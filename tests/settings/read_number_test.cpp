@@ -6,12 +6,13 @@
 #include <ostream>
 #include <string>
 
+#include "params/read_number.h"
 #include "settings/modSettings.h"
 
 namespace {
 
-using modSettings::ReadNumber;
 using modSettings::StoredNumber;
+using params::ReadNumber;
 
 constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();

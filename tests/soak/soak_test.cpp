@@ -553,7 +553,7 @@ protected:
         params::GameParams& params = settings_.Params;
         params.SizeX = static_cast<int16_t>(Int(8, 30));
         params.SizeY = static_cast<int16_t>(Int(8, 20));
-        const int most = modSettings::MaxMines(params.SizeX, params.SizeY);
+        const int most = params::MaxMines(params.SizeX, params.SizeY);
         const int pick = Int(0, 9);
         params.KolMines = static_cast<int16_t>(pick < 4 ? most : pick < 6 ? 10 : Int(10, most));
         params.Rang = 3;
@@ -573,7 +573,7 @@ protected:
         DialogPlan plan;
         const int rows = Int(8, 20);
         const int columns = Int(8, 30);
-        const int most = modSettings::MaxMines(columns, rows);
+        const int most = params::MaxMines(columns, rows);
         plan.rows = QString::number(rows);
         plan.columns = QString::number(columns);
         plan.mines = QString::number(Chance(0.5) ? most : Int(10, most));
@@ -878,7 +878,7 @@ protected:
         } else {
             ++losses_;
         }
-        if (mines_ == modSettings::MaxMines(columns_, rows_) && columns_ * rows_ > 64) {
+        if (mines_ == params::MaxMines(columns_, rows_) && columns_ * rows_ > 64) {
             ++denseGames_;
         }
     }
@@ -945,8 +945,8 @@ protected:
             Report(where);
             return;
         }
-        if (S < 8 || S > 30 || R < 8 || R > 20 || mines_ < 10 ||
-            mines_ > modSettings::MaxMines(S, R) || params.Rang < 0 || params.Rang > 3) {
+        if (S < 8 || S > 30 || R < 8 || R > 20 || mines_ < 10 || mines_ > params::MaxMines(S, R) ||
+            params.Rang < 0 || params.Rang > 3) {
             Problem("parameters out of range");
         }
         // The outer frame is 16·S + 23 by 16·R + 66 pixels (151 × 194 for 8 × 8); its
