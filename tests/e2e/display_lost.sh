@@ -5,9 +5,7 @@
 # after any close.
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_setup "$@"
-store=$(e2e_store_file)
-mkdir -p "$(dirname "$store")"
-cat >"$store" <<'STORE'
+e2e_write_store <<'STORE'
 [Records]
 Name0=Аня
 Time0=" 50"
@@ -16,11 +14,7 @@ STORE
 e2e_start_game
 e2e_until "a new game" shows "face 4"
 width=$E2E_WIN_W
-e2e_focus
-e2e_key alt+Cyrillic_i
-menu_open() { ! shows "frame ok"; }  # the menu covers the client area
-e2e_until "the Игра menu open" menu_open
-e2e_key Cyrillic_el
+e2e_menu_item Cyrillic_el
 until e2e_read_geometry && [ "$E2E_WIN_W" -gt "$width" ]; do
     e2e_time_left || e2e_fail "the window did not grow to the amateur's field"
     sleep 0.1

@@ -292,6 +292,22 @@ e2e_key() {
     xdotool key "$@"
 }
 
+# Chooses an item of the Игра menu of $E2E_WIN by the access keys: the menu, then the
+# item's own key (Cyrillic_el for "&Любитель", Cyrillic_yeru for "В&ыход", ...).
+e2e_menu_item() {
+    e2e_focus
+    e2e_key alt+Cyrillic_i
+    menu_open() { ! shows "frame ok"; }  # the menu covers the client area
+    e2e_until "the Игра menu open" menu_open
+    e2e_key "$1"
+}
+
+# Puts the text on standard input in the store's place before the game starts.
+e2e_write_store() {
+    mkdir -p "$(dirname "$(e2e_store_file)")"
+    cat >"$(e2e_store_file)"
+}
+
 # Waits for the game to end by itself and sets E2E_GAME_STATUS.
 # shellcheck disable=SC2034  # read by the test scripts
 e2e_wait_game_exit() {

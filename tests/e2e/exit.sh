@@ -9,11 +9,7 @@ e2e_until "a new game" shows "face 4"
 store=$(e2e_store_file)
 [ ! -e "$store" ] || e2e_fail "the store was written before the end"
 
-e2e_focus
-e2e_key alt+Cyrillic_i
-menu_open() { ! shows "frame ok"; }  # the menu covers the client area
-e2e_until "the Игра menu open" menu_open
-e2e_key Cyrillic_yeru
+e2e_menu_item Cyrillic_yeru
 e2e_wait_game_exit
 [ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "the game ended with status $E2E_GAME_STATUS"
 

@@ -5,9 +5,7 @@
 # (B never touched it) and B's rank (the last closer's).
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_setup "$@"
-store=$(e2e_store_file)
-mkdir -p "$(dirname "$store")"
-cat >"$store" <<'STORE'
+e2e_write_store <<'STORE'
 [Records]
 Name0=Аня
 Name1=Боря
@@ -23,17 +21,11 @@ SizeX=" 8"
 SizeY=" 8"
 STORE
 
-menu_open() { ! shows "frame ok"; }  # the menu covers the client area
-
 # Keys into one copy's Игра menu: the menu, then the item's access key.
 menu_item() {
-    local window=$1 key=$2
-    E2E_WIN=$window
+    E2E_WIN=$1
     e2e_read_geometry
-    e2e_focus
-    e2e_key alt+Cyrillic_i
-    e2e_until "the Игра menu open" menu_open
-    e2e_key "$key"
+    e2e_menu_item "$2"
 }
 
 e2e_start_game
