@@ -21,22 +21,9 @@
 #include "game/game_clock.h"
 #include "game/layout.h"
 #include "settings/modSettings.h"
+#include "tests/support/memory_store.h"
 
 namespace {
-
-class MemoryStore final : public modSettings::SettingsStore {
-public:
-    explicit MemoryStore(std::map<std::string, std::string> values) : values_(std::move(values)) {}
-    std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) override {
-        const auto it = values_.find(std::string(section) + "/" + std::string(key));
-        return it == values_.end() ? std::string(defaultText) : it->second;
-    }
-    void Write(std::string_view, std::string_view, std::string_view) override {}
-
-private:
-    std::map<std::string, std::string> values_;
-};
 
 // Counts the paint events of the client area.
 class PaintCounter final : public QObject {
@@ -52,11 +39,12 @@ public:
 
 // The window at the custom rank with the given size, shown, with its first paint done.
 struct Window {
-    Window(int columns, int rows, int mines)
-        : store({{"Settings/SizeX", modSettings::StoredNumber(static_cast<int16_t>(columns))},
-                 {"Settings/SizeY", modSettings::StoredNumber(static_cast<int16_t>(rows))},
-                 {"Settings/KolMines", modSettings::StoredNumber(static_cast<int16_t>(mines))},
-                 {"Settings/Rang", " 3"}}) {
+    Window(int columns, int rows, int mines) {
+        store.values = {
+            {"Settings/SizeX", modSettings::StoredNumber(static_cast<int16_t>(columns))},
+            {"Settings/SizeY", modSettings::StoredNumber(static_cast<int16_t>(rows))},
+            {"Settings/KolMines", modSettings::StoredNumber(static_cast<int16_t>(mines))},
+            {"Settings/Rang", " 3"}};
         window = std::make_unique<game::frmGame>(
             settings, game::frmGame::Services{store, random, [] { return 43200.0f; }, clock});
         client = window->Client();
@@ -69,7 +57,7 @@ struct Window {
     // Delivers what is pending, the paint of the changed pixels included.
     static void Paint() { QCoreApplication::processEvents(); }
 
-    MemoryStore store;
+    testing_window::MemoryStore store;
     modSettings::Settings settings;
     field::TwisterRandom random;
     game::ManualClock clock;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "dialogs/dlgRazmer.h"
-#include "dialogs/modal_script.h"
+#include "tests/dialogs/modal_script.h"
 
 namespace {
 

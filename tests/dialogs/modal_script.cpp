@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/modal_script.h"
+#include "tests/dialogs/modal_script.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 
 #include "dialogs/dlgCongrat.h"
 #include "dialogs/dlgWinners.h"
-#include "dialogs/modal_script.h"
 #include "dialogs/new_record_flow.h"
+#include "tests/dialogs/modal_script.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "desktop/twips.h"
 #include "game/layout.h"
 #include "game/sheets.h"
-#include "support/sprite_probe.h"
+#include "tests/support/sprite_probe.h"
 
 namespace {
 

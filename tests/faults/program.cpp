@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "faults/program.h"
+#include "tests/faults/program.h"
 
 #include <grp.h>
 #include <signal.h>

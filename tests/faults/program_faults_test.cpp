@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "faults/program.h"
-#include "faults/store_check.h"
+#include "tests/faults/program.h"
+#include "tests/faults/store_check.h"
 
 namespace {
 

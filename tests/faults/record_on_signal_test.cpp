@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <string>
 
-#include "faults/store_check.h"
 #include "game/frmGame.h"
 #include "game/termination.h"
 #include "settings/qsettings_store.h"
-#include "support/field_fixture.h"
-#include "support/game_window.h"
+#include "tests/faults/store_check.h"
+#include "tests/support/field_fixture.h"
+#include "tests/support/game_window.h"
 
 namespace {
 

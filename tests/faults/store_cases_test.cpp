@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "faults/program.h"
-#include "faults/store_check.h"
+#include "tests/faults/program.h"
+#include "tests/faults/store_check.h"
 
 namespace {
 

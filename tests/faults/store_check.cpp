@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "faults/store_check.h"
+#include "tests/faults/store_check.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "field/minefield.h"
-#include "support/field_fixture.h"
+#include "tests/support/field_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "field/minefield.h"
-#include "support/field_fixture.h"
+#include "tests/support/field_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 
 #include "game/layout.h"
-#include "support/game_window.h"
+#include "tests/support/game_window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "desktop/twips.h"
 #include "game/layout.h"
 #include "game/modRegistry.h"
-#include "support/game_window.h"
+#include "tests/support/game_window.h"
 
 namespace {
 

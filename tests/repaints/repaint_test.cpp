@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/game_window.h"
+#include "tests/support/game_window.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 
 #include "desktop/twips.h"
 #include "game/layout.h"
-#include "support/game_window.h"
-#include "support/sprite_probe.h"
+#include "tests/support/game_window.h"
+#include "tests/support/sprite_probe.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "settings/modSettings.h"
 #include "settings/qsettings_store.h"
-#include "settings/store_files.h"
+#include "tests/settings/store_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/store_files.h"
+#include "tests/settings/store_files.h"
 
 #include <gtest/gtest.h>
 

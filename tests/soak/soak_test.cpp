@@ -38,8 +38,8 @@
 
 #include "field/random_source.h"
 #include "game/frmGame.h"
-#include "support/game_window.h"
-#include "support/sprite_probe.h"
+#include "tests/support/game_window.h"
+#include "tests/support/sprite_probe.h"
 
 namespace {
 

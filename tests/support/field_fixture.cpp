@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/field_fixture.h"
+#include "tests/support/field_fixture.h"
 
 #include <algorithm>
 

@@ -1,25 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/game_window.h"
+#include "tests/support/game_window.h"
 
 #include <gtest/gtest.h>
 #include <QTest>
 
 #include "desktop/twips.h"
 #include "game/layout.h"
-#include "support/sprite_probe.h"
+#include "tests/support/sprite_probe.h"
 
 namespace testing_window {
-
-std::string MemoryStore::Read(std::string_view section, std::string_view key,
-                              std::string_view defaultText) {
-    const auto it = values.find(std::string(section) + "/" + std::string(key));
-    return it == values.end() ? std::string(defaultText) : it->second;
-}
-
-void MemoryStore::Write(std::string_view section, std::string_view key, std::string_view text) {
-    values[std::string(section) + "/" + std::string(key)] = std::string(text);
-    ++writes;
-}
 
 GameWindow::GameWindow(const std::map<std::string, std::string>& stored) {
     store.values = stored;

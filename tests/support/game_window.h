@@ -12,18 +12,10 @@
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "settings/modSettings.h"
-#include "support/field_fixture.h"
+#include "tests/support/field_fixture.h"
+#include "tests/support/memory_store.h"
 
 namespace testing_window {
-
-class MemoryStore : public modSettings::SettingsStore {
-public:
-    std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) override;
-    void Write(std::string_view section, std::string_view key, std::string_view text) override;
-    std::map<std::string, std::string> values;  // "Section/Key" -> text
-    int writes = 0;
-};
 
 // Always the first free position: mines fill the field from the top left.
 class FirstCellRandom : public field::RandomSource {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/sprite_probe.h"
+#include "tests/support/sprite_probe.h"
 
 #include <cstring>
 

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/support/memory_store.h"
+
+namespace testing_window {
+
+std::string MemoryStore::Read(std::string_view section, std::string_view key,
+                              std::string_view defaultText) {
+    const auto it = values.find(std::string(section) + "/" + std::string(key));
+    return it == values.end() ? std::string(defaultText) : it->second;
+}
+
+void MemoryStore::Write(std::string_view section, std::string_view key, std::string_view text) {
+    values[std::string(section) + "/" + std::string(key)] = std::string(text);
+    ++writes;
+}
+
+}  // namespace testing_window

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A settings store in memory, for the window's tests and benchmarks.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "settings/modSettings.h"
+
+namespace testing_window {
+
+class MemoryStore : public modSettings::SettingsStore {
+public:
+    std::string Read(std::string_view section, std::string_view key,
+                     std::string_view defaultText) override;
+    void Write(std::string_view section, std::string_view key, std::string_view text) override;
+    std::map<std::string, std::string> values;  // "Section/Key" -> text
+    int writes = 0;
+};
+
+}  // namespace testing_window
