@@ -10,14 +10,15 @@
 #   QT        GoogleTest cases under a QApplication, with the main window's library
 #   PLAIN     GoogleTest cases with GoogleTest's own main, with the rules' library
 #   OWN_MAIN  GoogleTest cases and a main() of their own
-#   FUZZ      a libFuzzer target, the test fuzz_<stem> run for MINEVKA_FUZZ_SECONDS from its
-#             seed corpus corpus/<stem> with the dictionary <stem>.dict, where <name> is
-#             fuzz_<stem>; what it finds goes to the build tree, never to the sources
+#   FUZZ      a libFuzzer target named fuzz_<stem>, run for MINEVKA_FUZZ_SECONDS from its
+#             seed corpus corpus/<stem> with the dictionary <stem>.dict; what it finds goes
+#             to the build tree, never to the sources
 # Each runs headless with a settings store of its own under the build tree. GoogleTest's
 # cases are found after the build, each a test of its own; with DPI once for each density,
 # on a screen of that many dots per inch, each case named with the suffix .dpi<n>.
 #
-# COMMAND: a script or program run as it is, in a fresh environment of its own making.
+# COMMAND: a script or program run as it is, with no store from the helper: the scripts
+# that start the game give it a fresh HOME of their own.
 #
 # PROPERTIES are set on every test registered (for GoogleTest, on every case).
 include(GoogleTest)
