@@ -3,11 +3,9 @@
 // button, the face as a button, the pressed look and the clock.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
-
 #include "game/layout.h"
 #include "support/game_window.h"
+#include "support/mouse_events.h"
 
 namespace {
 
@@ -35,9 +33,7 @@ struct Gestures : testing::Test {
     }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(at), g.client->mapToGlobal(QPointF(at)), button, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(g.client, &event);
+        mouse::Send(g.client, type, at, button, held);
     }
     void Press(Qt::MouseButton button, QPoint at) {
         held |= button;
@@ -104,18 +100,18 @@ TEST_F(Gestures, PressOnACellReleaseOnTheFaceDoesNothing) {
 
 TEST_F(Gestures, DraggingOutOfTheFieldClosesTheCellAgainAndOpensNothing) {
     Press(Qt::LeftButton, Cell(6, 2));
-    EXPECT_EQ(g.window->Press().PressedRow, 6);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 6);
     Move(Cell(6, 3));
     EXPECT_EQ(g.TileShown(6, 2), 0);
     EXPECT_EQ(g.TileShown(6, 3), 15);
     Move(Outside());
     EXPECT_EQ(g.TileShown(6, 3), 0);
-    EXPECT_EQ(g.window->Press().PressedRow, 6) << "remembered while outside";
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 6) << "remembered while outside";
     // Moves outside the window keep arriving during the drag.
     Move({-40, 400});
     EXPECT_EQ(g.FaceShown(), 3);
     Release(Qt::LeftButton, {-40, 400});
-    EXPECT_EQ(g.window->Press().PressedRow, 0);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
     EXPECT_EQ(g.FaceShown(), 4);
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
@@ -126,7 +122,7 @@ TEST_F(Gestures, PressOnAMarkedCellShowsNoPressedLookButADragOntoAClosedOneDoes)
     Press(Qt::LeftButton, Cell(4, 4));
     EXPECT_EQ(g.FaceShown(), 3);
     EXPECT_EQ(g.TileShown(4, 4), 1);
-    EXPECT_EQ(g.window->Press().PressedRow, 0);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
     Move(Cell(4, 5));
     EXPECT_EQ(g.TileShown(4, 5), 15);
     Move(Cell(4, 4));
@@ -303,7 +299,7 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                                 {right - 14.99f, top + 100, false},
                                 {left + 100, top + 14.99f, false},
                                 {left + 100, bottom - 14.99f, false}}) {
-        EXPECT_EQ(g.window->InField(c.x, c.y), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(g.window->Pointer().InField(c.x, c.y), c.inside) << c.x << "," << c.y;
     }
     const float face = static_cast<float>(g.window->Picture().FaceX());
     for (const InFieldCase c : {InFieldCase{face, 225, true},
@@ -312,7 +308,7 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                                 {face + 360.5f, 300, false},
                                 {face + 10, 224.9f, false},
                                 {face + 10, 585.1f, false}}) {
-        EXPECT_EQ(g.window->OnFace(c.x, c.y), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(g.window->Pointer().OnFace(c.x, c.y), c.inside) << c.x << "," << c.y;
     }
     struct CellCase {
         float dx;
@@ -328,8 +324,8 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                              {480, 2},
                              {481, 3},
                              {1905, 8}}) {
-        EXPECT_EQ(g.window->PointToCell(left + c.dx, top + 100).second, c.column) << c.dx;
-        EXPECT_EQ(g.window->PointToCell(left + 100, top + c.dx).first, c.column) << c.dx;
+        EXPECT_EQ(g.window->Pointer().PointToCell(left + c.dx, top + 100).second, c.column) << c.dx;
+        EXPECT_EQ(g.window->Pointer().PointToCell(left + 100, top + c.dx).first, c.column) << c.dx;
     }
 }
 

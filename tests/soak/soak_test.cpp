@@ -39,6 +39,7 @@
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "support/game_window.h"
+#include "support/mouse_events.h"
 #include "support/sprite_probe.h"
 
 namespace {
@@ -385,8 +386,7 @@ protected:
             text << " cell " << cell->row << "," << cell->column;
         }
         Log(text.str());
-        QMouseEvent event(type, at, client_->mapToGlobal(at), button, held_, mods);
-        QApplication::sendEvent(client_, &event);
+        mouse::Send(client_, type, at, button, held_, mods);
         pos_ = at;
     }
 
