@@ -3,6 +3,12 @@
 // button, the face as a button, the pressed look and the clock.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
 #include "game/layout.h"
 #include "support/game_window.h"
 #include "support/mouse_events.h"
@@ -280,6 +286,109 @@ TEST_F(Gestures, WinByTheLastOpening) {
     EXPECT_EQ(g.CounterShown(1), 1);
     for (int c = 1; c <= 8; ++c) {
         EXPECT_EQ(g.TileShown(1, c), 1);
+    }
+}
+
+// The window at the custom rank with a field of this size.
+std::map<std::string, std::string> CustomField(int columns, int rows, int mines) {
+    return {{"Settings/SizeX", std::to_string(columns)},
+            {"Settings/SizeY", std::to_string(rows)},
+            {"Settings/KolMines", std::to_string(mines)},
+            {"Settings/Rang", "3"}};
+}
+
+// The field's outermost cells: press there, move out, and the cell is closed again.
+struct EdgeCase {
+    std::string name;
+    int columns, rows;
+    int row, column;
+    friend void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EdgeCells : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EdgeCells, TakeThePressedLookAndLoseItWhenThePointerLeaves) {
+    const EdgeCase c = GetParam();
+    GameWindow g(CustomField(c.columns, c.rows, 10));
+    ASSERT_EQ(g.window->Field().SizeX(), c.columns);
+    ASSERT_EQ(g.window->Field().SizeY(), c.rows);
+    const QPoint cell = GameWindow::CellCentre(c.row, c.column);
+    mouse::Send(g.client, QEvent::MouseButtonPress, cell, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(g.TileShown(c.row, c.column), 15);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, c.row);
+    EXPECT_EQ(g.window->Pointer().Press().PressedCol, c.column);
+    mouse::Send(g.client, QEvent::MouseMove, QPoint(2, 100), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(g.TileShown(c.row, c.column), 0);
+    mouse::Send(g.client, QEvent::MouseButtonRelease, QPoint(2, 100), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(g.TileShown(c.row, c.column), 0);
+    EXPECT_EQ(g.window->Field().ClosedLeft(), c.columns * c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, EdgeCells,
+    testing::Values(EdgeCase{"TopLeft", 8, 8, 1, 1}, EdgeCase{"TopRight", 8, 8, 1, 8},
+                    EdgeCase{"BottomLeft", 8, 8, 8, 1}, EdgeCase{"BottomRight", 8, 8, 8, 8},
+                    EdgeCase{"LargestTopRight", 30, 20, 1, 30},
+                    EdgeCase{"LargestBottomLeft", 30, 20, 20, 1},
+                    EdgeCase{"LargestBottomRight", 30, 20, 20, 30},
+                    EdgeCase{"WideBottomRight", 30, 8, 8, 30},
+                    EdgeCase{"TallBottomRight", 8, 20, 20, 8}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeCells,
+    testing::Values(EdgeCase{"TopRow", 13, 11, 1, 7}, EdgeCase{"BottomRow", 13, 11, 11, 7},
+                    EdgeCase{"LeftColumn", 13, 11, 6, 1}, EdgeCase{"RightColumn", 13, 11, 6, 13}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+// Left held on the last column of a 9-column field while a new game makes it 8 × 8:
+// the remembered cell lies outside the new field, and nothing is drawn for it.
+TEST(FieldShrinksUnderTheButton, NothingIsDrawnWhereTheLostColumnWas) {
+    struct Case {
+        const char* name;
+        std::function<void(GameWindow&)> shrink;
+    };
+    const std::vector<Case> cases{
+        {"novice_from_the_menu", [](GameWindow& g) { g.window->RankItem(0)->trigger(); }},
+        {"F2_after_a_new_size",
+         [](GameWindow& g) {
+             g.settings.Params.SizeX = 8;
+             g.settings.Params.SizeY = 8;
+             g.settings.Params.KolMines = 10;
+             QTest::keyClick(g.window.get(), Qt::Key_F2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWindow g(CustomField(9, 8, 10));
+        g.Load(fixture::Rows(R"(
+            *.......*
+            ........*
+            ........*
+            .........
+            ........*
+            ........*
+            ........*
+            *......**
+        )"));
+        const QPoint lastColumn = GameWindow::CellCentre(4, 9);
+        mouse::Send(g.client, QEvent::MouseButtonPress, lastColumn, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_EQ(g.TileShown(4, 9), 15);
+        c.shrink(g);
+        ASSERT_EQ(g.window->Field().SizeX(), 8);
+        const QImage fresh = g.window->Picture().BackBuffer().copy();
+
+        for (QPoint out : {QPoint(2, 100), lastColumn}) {
+            mouse::Send(g.client, QEvent::MouseMove, out, Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(g.window->Picture().BackBuffer(), fresh)
+                << "drawn at (" << out.x() << ", " << out.y() << ")";
+        }
+        mouse::Send(g.client, QEvent::MouseButtonRelease, lastColumn, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(g.window->Picture().BackBuffer(), fresh);
+        EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
+        EXPECT_EQ(g.window->Pointer().Press().PressedCol, 0);
+        EXPECT_FALSE(g.clock.Enabled());
+        EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
     }
 }
 
