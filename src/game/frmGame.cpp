@@ -36,8 +36,6 @@ frmGame::frmGame(modSettings::Settings& settings, Services services)
 
     client_ = new ClientArea(picture_.Surface(), gesture_, this);
     setCentralWidget(client_);
-    picture_.Surface().SetChangedHandler(
-        [this](const QRegion& pixels) { client_->update(pixels); });
     services_.clock.SetTickHandler([this] { Timer1_Timer(); });
     centring_ = new desktop::CentreWhenFramed(
         *this, [this](QSize frame) { return CentredOnScreen(frame); });
