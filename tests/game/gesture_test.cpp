@@ -361,6 +361,7 @@ TEST(FieldShrinksUnderTheButton, NothingIsDrawnWhereTheLostColumnWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameWindow g(CustomField(9, 8, 10));
+        ASSERT_EQ(g.client->width(), 16 * 9 + 24) << "the window is not 9 columns wide";
         g.Load(fixture::Rows(R"(
             *.......*
             ........*
