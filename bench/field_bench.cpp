@@ -12,24 +12,16 @@
 
 namespace {
 
-// Draws nothing; keeps the counters, as the rules read the mines-left one back.
+// Draws nothing; the view interface keeps the counters, as the rules read them back.
 class NullView final : public field::FieldView, public field::GameEnd {
 public:
     void DrawCell(int16_t, int16_t, field::Tile) override {}
-    void ShowCounter(field::CounterIndex index, int16_t value) override {
-        if (field::CounterTakes(value)) {
-            counters_[static_cast<size_t>(index)] = value;
-        }
-    }
-    int16_t CounterValue(field::CounterIndex index) const override {
-        return counters_[static_cast<size_t>(index)];
-    }
     void ShowFace(field::Face) override {}
     void StopClock() override {}
     void NewRecordFlow(int16_t, int16_t) override {}
 
 private:
-    std::array<int16_t, 2> counters_{};
+    void DrawCounter(field::CounterIndex, int16_t) override {}
 };
 
 // A fresh field and its mines, as NewGame has them: the arrays are allocated anew too.

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QPoint>
 #include <map>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "game/layout.h"
 #include "settings/modSettings.h"
 #include "tests/support/memory_store.h"
+#include "tests/support/mouse_events.h"
 
 namespace {
 
@@ -119,12 +119,7 @@ QPoint CellCentre(int row, int column) {
             twips::ToPixels(layout::kFieldTop) + 16 * (row - 1) + 8};
 }
 
-void Send(QWidget* client, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), client->mapToGlobal(QPointF(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(client, &event);
-}
+using mouse::Send;
 
 // Press on (10, 5), ten moves along the row to (10, 15), release there: the release
 // floods the field. Case 0: a wall of mines down column 29 stops the flood after 560

@@ -2,6 +2,8 @@
 // What the rules of play ask of the window: drawing, and apart from it the end of a game.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace field {
@@ -35,14 +37,31 @@ constexpr bool CounterTakes(int value) {
     return value < kCounterLimit;
 }
 
+// The counters' values are kept here, once for every view: the rules read the mines
+// left back, and the clock's tick and a win read the seconds.
 class FieldView {
 public:
     virtual ~FieldView() = default;
     virtual void DrawCell(int16_t row, int16_t column, Tile tile) = 0;
     // Stores the value and shows it, unless CounterTakes says no.
-    virtual void ShowCounter(CounterIndex index, int16_t value) = 0;
-    virtual int16_t CounterValue(CounterIndex index) const = 0;
+    void ShowCounter(CounterIndex index, int16_t value) {
+        if (!CounterTakes(value)) {
+            return;
+        }
+        counterValues_[static_cast<size_t>(index)] = value;
+        DrawCounter(index, value);
+    }
+    int16_t CounterValue(CounterIndex index) const {
+        return counterValues_[static_cast<size_t>(index)];
+    }
     virtual void ShowFace(Face state) = 0;
+
+protected:
+    // Paints a value ShowCounter has just stored.
+    virtual void DrawCounter(CounterIndex index, int16_t value) = 0;
+
+private:
+    std::array<int16_t, 2> counterValues_{};
 };
 
 // How a game ends beyond what it draws: the clock stops, then a win at a preset rank

@@ -10,7 +10,7 @@ namespace field {
 namespace {
 
 // Fields of any size up to the largest, as the tests' small pictures have them.
-bool Fits(const params::GameParams& p) {
+bool WithinLargestField(const params::GameParams& p) {
     return p.SizeX >= 1 && p.SizeX <= params::kMaxSizeX && p.SizeY >= 1 &&
            p.SizeY <= params::kMaxSizeY && p.KolMines >= 0 && p.KolMines <= p.SizeX * p.SizeY;
 }
@@ -18,7 +18,7 @@ bool Fits(const params::GameParams& p) {
 }  // namespace
 
 void Minefield::Reset(const params::GameParams& params) {
-    if (!Fits(params)) {
+    if (!WithinLargestField(params)) {
         std::fprintf(stderr, "Minefield::Reset: %d x %d with %d mines is no field\n", params.SizeX,
                      params.SizeY, params.KolMines);
         std::abort();
@@ -92,7 +92,7 @@ void Minefield::OpenOne(int row, int column) {
 }
 
 void Minefield::OpenCell(int16_t row, int16_t column) {
-    if (cover_(row, column) != CoverState::Closed) {
+    if (!IsClosed(row, column)) {
         return;
     }
     const int16_t n = content_(row, column);
@@ -119,7 +119,7 @@ void Minefield::FloodFill() {
                 for (int rr = r - 1; rr <= r + 1; ++rr) {
                     for (int cc = c - 1; cc <= c + 1; ++cc) {
                         if (rr >= 1 && rr <= params_.SizeY && cc >= 1 && cc <= params_.SizeX &&
-                            cover_(rr, cc) == CoverState::Closed) {
+                            IsClosed(rr, cc)) {
                             OpenOne(rr, cc);
                             ++openedInPass;
                         }

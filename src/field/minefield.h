@@ -58,6 +58,8 @@ public:
     int16_t KolMines() const { return params_.KolMines; }
     const CellGrid& Content() const { return content_; }
     const CoverGrid& Cover() const { return cover_; }
+    // Neither opened nor marked: what opens, and what takes the pressed look.
+    bool IsClosed(int row, int column) const { return cover_(row, column) == CoverState::Closed; }
     // Puts a position in place, as if played up to here; ClosedLeft follows the covers.
     void LoadPosition(const CellGrid& content, const CoverGrid& cover);
     int16_t ClosedLeft() const { return closedLeft_; }

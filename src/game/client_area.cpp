@@ -35,10 +35,11 @@ Button HeldButtons(Qt::MouseButtons buttons) {
 
 }  // namespace
 
-ClientArea::ClientArea(const Canvas& canvas, PointerHandler& handler, QWidget* parent)
+ClientArea::ClientArea(Canvas& canvas, PointerHandler& handler, QWidget* parent)
     : QWidget(parent), canvas_(canvas), handler_(handler) {
     // Every pixel is painted from the image; nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    canvas.SetChangedHandler([this](const QRegion& pixels) { update(pixels); });
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The client area below the menu bar: shows the window's persistent image and turns
-// Qt's mouse events into button codes and positions in twips.
+// The client area below the menu bar: shows the window's persistent image, repainting
+// the pixels it reports changed, and turns Qt's mouse events into button codes and
+// positions in twips.
 #pragma once
 
 #include <QWidget>
@@ -26,7 +27,7 @@ public:
 
 class ClientArea final : public QWidget {
 public:
-    ClientArea(const Canvas& canvas, PointerHandler& handler, QWidget* parent);
+    ClientArea(Canvas& canvas, PointerHandler& handler, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

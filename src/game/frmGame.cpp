@@ -5,7 +5,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
-#include <cmath>
+#include <utility>
 
 #include "desktop/twips.h"
 #include "desktop/window_placement.h"
@@ -19,7 +19,6 @@
 namespace game {
 
 using field::CounterIndex;
-using field::CoverState;
 using field::Face;
 using field::Tile;
 
@@ -27,17 +26,16 @@ frmGame::frmGame(modSettings::Settings& settings, Services services)
     : settings_(settings),
       services_(std::move(services)),
       registry_([this] { return menuBar()->sizeHint().height(); }),
-      field_(picture_, *this) {
+      field_(picture_, *this),
+      gesture_(picture_, field_, {[this] { NewGame(); }, [this] { StartClock(); }}) {
     setWindowTitle(QStringLiteral("Миневка"));
     // A fixed border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    client_ = new ClientArea(picture_.Surface(), *this, this);
+    client_ = new ClientArea(picture_.Surface(), gesture_, this);
     setCentralWidget(client_);
-    picture_.Surface().SetChangedHandler(
-        [this](const QRegion& pixels) { client_->update(pixels); });
     services_.clock.SetTickHandler([this] { Timer1_Timer(); });
     centring_ = new desktop::CentreWhenFramed(
         *this, [this](QSize frame) { return CentredOnScreen(frame); });
@@ -150,27 +148,15 @@ void frmGame::NewGame() {
     centring_->Centre();
 
     field_.Reset(params);
-    picture_.SetLayout(S);
-    // A release after a new game that came during the press restores this game's face.
-    press_.FaceAtDown = Face::Normal;
-    FieldWidth_ = layout::kCell * S;
-    FieldHeight_ = layout::kCell * R;
+    picture_.SetLayout(S, R);
+    gesture_.FieldReplaced();
     field_.PlaceMines(services_.random, services_.secondsSinceMidnight());
 
     picture_.Clear(clientWidth, clientHeight, client_->palette().color(QPalette::Button));
-    using enum BevelStyle;
-    picture_.DrawBevel(0, 0, layout::OuterFrameWidth(S), layout::OuterFrameHeight(R), 3, Raised);
-    picture_.DrawBevel(layout::kPanelLeft, layout::kPanelTop, layout::PanelWidth(S),
-                       layout::kPanelHeight, 2, Sunken);
+    picture_.DrawFrames();
     picture_.ShowFace(Face::Normal);
-    picture_.DrawBevel(layout::kMinesFrameLeft, layout::kCounterFrameTop,
-                       layout::kCounterFrameWidth, layout::kCounterFrameHeight, 1, Sunken);
-    picture_.DrawBevel(layout::ClockFrameLeft(S), layout::kCounterFrameTop,
-                       layout::kCounterFrameWidth, layout::kCounterFrameHeight, 1, Sunken);
     picture_.ShowCounter(CounterIndex::Mines, params.KolMines);
     picture_.ShowCounter(CounterIndex::Clock, 0);
-    picture_.DrawBevel(layout::kFieldFrameLeft, layout::kFieldFrameTop, layout::FieldFrameWidth(S),
-                       layout::FieldFrameHeight(R), 3, Sunken);
     for (int16_t row = 1; row <= R; ++row) {
         for (int16_t column = 1; column <= S; ++column) {
             picture_.DrawCell(row, column, Tile::Closed);
@@ -207,127 +193,13 @@ void frmGame::NewRecordFlow(int16_t rang, int16_t seconds) {
     dialogs::NewRecordFlow(settings_, rang, seconds, this);
 }
 
-// ---- Pointer and clock ----
+// ---- The clock ----
 
-bool frmGame::InField(float x, float y) const {
-    const int32_t left = picture_.FieldLeft();
-    const int32_t top = picture_.FieldTop();
-    return x >= left + 15 && x <= left + FieldWidth_ - 15 && y >= top + 15 &&
-           y <= top + FieldHeight_ - 15;
-}
-
-bool frmGame::OnFace(float x, float y) const {
-    const int32_t left = picture_.FaceX();
-    const int32_t top = picture_.FaceY();
-    return x >= left && x <= left + layout::kFaceSize && y >= top && y <= top + layout::kFaceSize;
-}
-
-std::pair<int16_t, int16_t> frmGame::PointToCell(float x, float y) const {
-    const float dx = x - static_cast<float>(picture_.FieldLeft());
-    const float dy = y - static_cast<float>(picture_.FieldTop());
-    // Nearest, ties to even (the default rounding mode), then the ceiling of k / 240.
-    const auto kx = static_cast<int32_t>(std::lrintf(dx));
-    const auto ky = static_cast<int32_t>(std::lrintf(dy));
-    auto cell = [](int32_t k) {
-        return static_cast<int16_t>(k / layout::kCell + (k % layout::kCell > 0 ? 1 : 0));
-    };
-    return {cell(ky), cell(kx)};
-}
-
-void frmGame::MouseDown(Button button, float x, float y) {
-    const Canvas::Batch batch(picture_.Surface());
-    if (button != Button::Left) {
-        if (field_.GameOver() || !InField(x, y)) {
-            return;
-        }
-        const auto [row, column] = PointToCell(x, y);
-        field_.CycleMark(row, column);
-        return;
-    }
-    press_.DownX = x;
-    press_.DownY = y;
-    press_.FaceAtDown = picture_.FaceState();
-    if (OnFace(x, y)) {
-        picture_.ShowFace(Face::Pressed);
-    } else {
-        if (field_.GameOver()) {
-            return;
-        }
-        picture_.ShowFace(Face::Surprised);
-    }
-    if (field_.GameOver() || !InField(x, y)) {
-        return;
-    }
-    const auto [row, column] = PointToCell(x, y);
-    if (field_.Cover()(row, column) == CoverState::Closed) {
-        picture_.DrawCell(row, column, Tile::OpenedEmpty);
-        press_.PressedRow = row;
-        press_.PressedCol = column;
-    } else {
-        press_.PressedRow = 0;
-        press_.PressedCol = 0;
-    }
-}
-
-void frmGame::MouseMove(Button held, float x, float y) {
-    if (held != Button::Left) {
-        return;
-    }
-    const Canvas::Batch batch(picture_.Surface());
-    if (OnFace(press_.DownX, press_.DownY)) {
-        picture_.ShowFace(OnFace(x, y) ? Face::Pressed : press_.FaceAtDown);
-    }
-    if (field_.GameOver()) {
-        return;
-    }
-    ReleasePressedLook();
-    if (!InField(x, y)) {
-        return;
-    }
-    const auto [row, column] = PointToCell(x, y);
-    if (field_.Cover()(row, column) != CoverState::Closed) {
-        return;
-    }
-    picture_.DrawCell(row, column, Tile::OpenedEmpty);
-    press_.PressedRow = row;
-    press_.PressedCol = column;
-}
-
-void frmGame::MouseUp(Button button, float x, float y) {
-    if (button != Button::Left) {
-        return;
-    }
-    const Canvas::Batch batch(picture_.Surface());
-    ReleasePressedLook();
-    press_.PressedRow = 0;
-    press_.PressedCol = 0;
-    if (OnFace(press_.DownX, press_.DownY) && OnFace(x, y)) {
-        NewGame();
-    } else {
-        picture_.ShowFace(press_.FaceAtDown);
-    }
-    if (field_.GameOver() || !InField(x, y)) {
-        return;
-    }
+// The first left release in the field starts the clock and shows its first second.
+void frmGame::StartClock() {
     if (!services_.clock.Enabled()) {
         services_.clock.SetEnabled(true);
         Timer1_Timer();
-    }
-    const auto [row, column] = PointToCell(x, y);
-    if (field_.Cover()(row, column) != CoverState::Closed) {
-        return;
-    }
-    field_.OpenCell(row, column);
-}
-
-// The remembered cell loses its pressed look, unless a mark has been drawn over it since
-// or it belongs to a bigger field than this game's.
-void frmGame::ReleasePressedLook() {
-    const int16_t row = press_.PressedRow;
-    const int16_t column = press_.PressedCol;
-    if (row > 0 && row <= field_.SizeY() && column <= field_.SizeX() &&
-        field_.Cover()(row, column) == CoverState::Closed) {
-        picture_.DrawCell(row, column, Tile::Closed);
     }
 }
 

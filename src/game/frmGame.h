@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: the menu, loading and closing, new games, pointer input and the
-// clock. What it shows is its WindowPicture; the rules of play live in field::Minefield
-// and draw through that picture.
+// The main window: the menu, loading and closing, new games and their sizing, and the
+// clock. What it shows is its WindowPicture; the pointer is its Gesture; the rules of
+// play live in field::Minefield and draw through that picture.
 #pragma once
 
 #include <QMainWindow>
 #include <array>
 #include <functional>
-#include <utility>
 
 #include "field/field_view.h"
 #include "field/minefield.h"
 #include "field/random_source.h"
 #include "game/client_area.h"
 #include "game/game_clock.h"
+#include "game/gesture.h"
 #include "game/modRegistry.h"
 #include "game/picture.h"
 #include "settings/modSettings.h"
@@ -26,16 +26,7 @@ class CentreWhenFramed;
 
 namespace game {
 
-// The state of a left-button gesture.
-struct PressTracking {
-    float DownX = 0;  // twips, where the last left press came
-    float DownY = 0;
-    field::Face FaceAtDown = field::Face::Pressed;  // the face before that press
-    int16_t PressedRow = 0;  // the cell drawn pressed during the drag; 0 = none
-    int16_t PressedCol = 0;
-};
-
-class frmGame final : public QMainWindow, public field::GameEnd, public PointerHandler {
+class frmGame final : public QMainWindow, public field::GameEnd {
 public:
     // What the window needs from outside: the store, the random source, the time of day
     // for reseeding it, and the clock.
@@ -53,15 +44,8 @@ public:
     void ApplyRank(int16_t index);
     void NewGame();
 
-    // Pointer events: button codes and client positions in twips.
-    void MouseDown(Button button, float x, float y) override;
-    void MouseMove(Button held, float x, float y) override;
-    void MouseUp(Button button, float x, float y) override;
+    // The clock's tick: one second more on the seconds counter.
     void Timer1_Timer();
-
-    bool InField(float x, float y) const;
-    bool OnFace(float x, float y) const;
-    std::pair<int16_t, int16_t> PointToCell(float x, float y) const;
 
     // The end of a game, called by the rules.
     void StopClock() override;
@@ -72,7 +56,7 @@ public:
     WindowPicture& Picture() { return picture_; }
     const field::Minefield& Field() const { return field_; }
     field::Minefield& Field() { return field_; }
-    const PressTracking& Press() const { return press_; }
+    const Gesture& Pointer() const { return gesture_; }
     QWidget* Client() const { return client_; }
     QAction* RankItem(int index) const { return mnuGameRang_[index]; }
     QAction* NewGameItem() const { return mnuGameNew_; }
@@ -86,19 +70,16 @@ private:
     void Unload();
     void BuildMenu();
     QPoint CentredOnScreen(QSize frame) const;
-    void ReleasePressedLook();
+    void StartClock();
 
     modSettings::Settings& settings_;
     Services services_;
     modRegistry::Registry registry_;
     WindowPicture picture_;
     field::Minefield field_;
+    Gesture gesture_;
     ClientArea* client_ = nullptr;
     desktop::CentreWhenFramed* centring_ = nullptr;
-
-    int32_t FieldWidth_ = 0;
-    int32_t FieldHeight_ = 0;
-    PressTracking press_;
 
     QAction* mnuGameNew_ = nullptr;
     std::array<QAction*, 4> mnuGameRang_{};

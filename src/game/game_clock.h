@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one-second clock. The window talks to this interface so that tests can
-// tick it by hand instead of waiting.
+// tick it by hand instead of waiting. The seconds are not kept here: they are the value
+// of the clock's counter, which the view stores (field::FieldView::CounterValue), and
+// each tick, frmGame::Timer1_Timer, shows one more.
 #pragma once
 
 #include <QTimer>

@@ -18,6 +18,12 @@ inline constexpr int kFaceSize = twips::kPerPixel * sheets::kFacePixels;
 
 inline constexpr int kFieldLeft = 180;
 inline constexpr int kFieldTop = 825;
+constexpr int FieldWidth(int S) {
+    return kCell * S;
+}
+constexpr int FieldHeight(int R) {
+    return kCell * R;
+}
 
 inline constexpr int kCounterTop = 240;
 inline constexpr int kMinesCounterLeft = 255;

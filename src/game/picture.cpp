@@ -27,14 +27,10 @@ void WindowPicture::LoadSprites() {
     picFaces_ = LoadSheet(":/103.xpm");
 }
 
-void WindowPicture::SetLayout(int columns) {
-    Counters_[0] = {layout::kMinesCounterLeft, layout::kCounterTop, 0};
-    Counters_[1] = {layout::ClockLeft(columns), layout::kCounterTop, 0};
-    FaceY_ = layout::kFaceY;
+void WindowPicture::SetLayout(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
     FaceState_ = field::Face::Normal;
-    FaceX_ = layout::FaceX(columns);
-    FieldLeft_ = layout::kFieldLeft;
-    FieldTop_ = layout::kFieldTop;
 }
 
 void WindowPicture::Clear(int widthPixels, int heightPixels, QColor colour) {
@@ -42,26 +38,44 @@ void WindowPicture::Clear(int widthPixels, int heightPixels, QColor colour) {
     canvas_.Clear(colour);
 }
 
+void WindowPicture::DrawFrames() {
+    const int S = columns_;
+    const int R = rows_;
+    using enum BevelStyle;
+    DrawBevel(0, 0, layout::OuterFrameWidth(S), layout::OuterFrameHeight(R), 3, Raised);
+    DrawBevel(layout::kPanelLeft, layout::kPanelTop, layout::PanelWidth(S), layout::kPanelHeight, 2,
+              Sunken);
+    DrawBevel(layout::kMinesFrameLeft, layout::kCounterFrameTop, layout::kCounterFrameWidth,
+              layout::kCounterFrameHeight, 1, Sunken);
+    DrawBevel(layout::ClockFrameLeft(S), layout::kCounterFrameTop, layout::kCounterFrameWidth,
+              layout::kCounterFrameHeight, 1, Sunken);
+    DrawBevel(layout::kFieldFrameLeft, layout::kFieldFrameTop, layout::FieldFrameWidth(S),
+              layout::FieldFrameHeight(R), 3, Sunken);
+}
+
 void WindowPicture::DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t rings,
-                              int16_t style) {
-    const bool sunken = style == static_cast<int16_t>(BevelStyle::Sunken);
+                              BevelStyle style) {
+    const bool sunken = style == BevelStyle::Sunken;
     const QColor a = sunken ? kDarkGrey : kWhite;
     const QColor b = sunken ? kWhite : kDarkGrey;
+    constexpr int px = twips::kPerPixel;
     for (int i = 1; i <= rings; ++i) {
-        const int d = twips::kPerPixel * (i - 1);
+        const int d = px * (i - 1);
         canvas_.Line(x + d, y + d, x + d, y + height - d, a);
         canvas_.Line(x + d, y + d, x + width - d, y + d, a);
-        canvas_.Line(x + width - d, y + d + 15, x + width - d, y + height - d + 15, b);
-        canvas_.Line(x + d + 15, y + height - d, x + width - d + 15, y + height - d, b);
+        canvas_.Line(x + width - d, y + d + px, x + width - d, y + height - d + px, b);
+        canvas_.Line(x + d + px, y + height - d, x + width - d + px, y + height - d, b);
     }
 }
 
-void WindowPicture::ShowCounter(field::CounterIndex index, int16_t value) {
-    if (!field::CounterTakes(value)) {
-        return;
-    }
-    CounterDisplay& counter = Counters_[static_cast<size_t>(index)];
-    counter.Value = value;
+CounterDisplay WindowPicture::Counter(field::CounterIndex index) const {
+    const int32_t x = index == field::CounterIndex::Mines ? layout::kMinesCounterLeft
+                                                          : layout::ClockLeft(columns_);
+    return {x, layout::kCounterTop, CounterValue(index)};
+}
+
+void WindowPicture::DrawCounter(field::CounterIndex index, int16_t value) {
+    const CounterDisplay counter = Counter(index);
     char text[8];
     std::snprintf(text, sizeof text, "%03d", static_cast<int>(value));
     for (int p = 0; p < 3; ++p) {
@@ -71,18 +85,22 @@ void WindowPicture::ShowCounter(field::CounterIndex index, int16_t value) {
     }
 }
 
+// The face image fills the inside of a one-pixel outline.
 void WindowPicture::ShowFace(field::Face state) {
     FaceState_ = state;
-    canvas_.RectangleOutline(FaceX_, FaceY_, FaceX_ + layout::kFaceSize + 15,
-                             FaceY_ + layout::kFaceSize + 15, kDarkGrey);
+    constexpr int px = twips::kPerPixel;
+    const int32_t x = FaceX();
+    const int32_t y = FaceY();
+    canvas_.RectangleOutline(x, y, x + layout::kFaceSize + px, y + layout::kFaceSize + px,
+                             kDarkGrey);
     canvas_.CopyTile(picFaces_, static_cast<int>(state) * layout::kFaceSize, layout::kFaceSize,
-                     FaceX_ + 15, FaceY_ + 15);
+                     x + px, y + px);
 }
 
 void WindowPicture::DrawCell(int16_t row, int16_t column, field::Tile tile) {
     canvas_.CopyTile(picCells_, static_cast<int>(tile) * layout::kCell, layout::kCell,
-                     FieldLeft_ + layout::kCell * (column - 1),
-                     FieldTop_ + layout::kCell * (row - 1));
+                     layout::kFieldLeft + layout::kCell * (column - 1),
+                     layout::kFieldTop + layout::kCell * (row - 1));
 }
 
 }  // namespace game

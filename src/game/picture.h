@@ -10,6 +10,7 @@
 
 #include "field/field_view.h"
 #include "game/canvas.h"
+#include "game/layout.h"
 
 namespace game {
 
@@ -26,31 +27,26 @@ public:
     // Loads the three sheets; once, before anything is drawn.
     void LoadSprites();
 
-    // A new game's places for a field of `columns` columns; the face becomes normal.
-    void SetLayout(int columns);
+    // A new game's field of `columns` × `rows` cells, which fixes every place on the
+    // window (layout.h); the face becomes normal.
+    void SetLayout(int columns, int rows);
     // A blank image of the client's size, in `colour`.
     void Clear(int widthPixels, int heightPixels, QColor colour);
+    // The bevelled frames of the layout: the outer frame, the top panel, the two
+    // counters' frames and the field's frame.
+    void DrawFrames();
 
     // Rings nested one-pixel frames; a style outside 0..1 counts as raised.
     void DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t rings,
-                   int16_t style);
-    void DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t rings,
-                   BevelStyle style) {
-        DrawBevel(x, y, width, height, rings, static_cast<int16_t>(style));
-    }
-    void ShowCounter(field::CounterIndex index, int16_t value) override;
-    int16_t CounterValue(field::CounterIndex index) const override { return Counter(index).Value; }
+                   BevelStyle style);
     void ShowFace(field::Face state) override;
     void DrawCell(int16_t row, int16_t column, field::Tile tile) override;
 
-    const CounterDisplay& Counter(field::CounterIndex index) const {
-        return Counters_[static_cast<size_t>(index)];
-    }
+    // Where a counter stands and what it shows.
+    CounterDisplay Counter(field::CounterIndex index) const;
     field::Face FaceState() const { return FaceState_; }
-    int32_t FaceX() const { return FaceX_; }
-    int32_t FaceY() const { return FaceY_; }
-    int32_t FieldLeft() const { return FieldLeft_; }
-    int32_t FieldTop() const { return FieldTop_; }
+    int32_t FaceX() const { return layout::FaceX(columns_); }
+    int32_t FaceY() const { return layout::kFaceY; }
 
     const QImage& BackBuffer() const { return canvas_.Image(); }
     const QImage& CellSheet() const { return picCells_; }
@@ -59,17 +55,16 @@ public:
     Canvas& Surface() { return canvas_; }
 
 private:
+    void DrawCounter(field::CounterIndex index, int16_t value) override;
+
     Canvas canvas_;
     QImage picCells_;
     QImage picDigits_;
     QImage picFaces_;
 
-    std::array<CounterDisplay, 2> Counters_;
-    int32_t FaceX_ = 0;
-    int32_t FaceY_ = 0;
+    int columns_ = 0;
+    int rows_ = 0;
     field::Face FaceState_ = field::Face::Pressed;
-    int32_t FieldLeft_ = 0;
-    int32_t FieldTop_ = 0;
 };
 
 }  // namespace game

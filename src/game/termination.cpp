@@ -18,12 +18,13 @@ namespace game {
 
 namespace {
 
+// As pipe() has them: the signal handler writes to [1], the event loop reads [0].
 int pipeEnds[2] = {-1, -1};
 
 extern "C" void OnSignal(int) {
     const int saved = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(pipeEnds[0], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &byte, 1);
     errno = saved;
 }
 
@@ -57,7 +58,7 @@ TerminationSignals::TerminationSignals(QWidget& mainWindow) : mainWindow_(mainWi
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
         return;
     }
-    notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
+    notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { Arrived(); });
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -85,7 +86,7 @@ TerminationSignals::~TerminationSignals() {
 
 void TerminationSignals::Arrived() {
     char bytes[16];
-    while (read(pipeEnds[1], bytes, sizeof bytes) > 0) {
+    while (read(pipeEnds[0], bytes, sizeof bytes) > 0) {
     }
     closer_.start();
 }

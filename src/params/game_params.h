@@ -21,7 +21,7 @@ inline constexpr int32_t kMaxSizeX = 30;
 inline constexpr int32_t kMinSizeY = 8;
 inline constexpr int32_t kMaxSizeY = 20;
 inline constexpr int32_t kMinMines = 10;
-inline constexpr int32_t kMaxRang = 3;
+// The last rank is the custom one; the three before it are the presets.
 inline constexpr int16_t kCustomRang = 3;
 
 // Cells of the largest field the ranges allow.

@@ -51,7 +51,7 @@ void LoadSettings(SettingsStore& store, Settings& settings) {
     if (!InRange(kolMines, params::kMinMines, params::MaxMines(sizeX, sizeY))) {
         kolMines = 10;
     }
-    if (!InRange(rang, 0, params::kMaxRang)) {
+    if (!InRange(rang, 0, params::kCustomRang)) {
         rang = 0;
     }
     settings.Params.SizeX = static_cast<int16_t>(sizeX);

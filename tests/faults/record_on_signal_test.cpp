@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +21,7 @@
 #include "tests/faults/store_check.h"
 #include "tests/support/field_fixture.h"
 #include "tests/support/game_window.h"
+#include "tests/support/mouse_events.h"
 
 namespace {
 
@@ -124,12 +124,8 @@ TEST_P(RecordOnSignal, KeepsTheNewRecordAndTheName) {
     // The win, by real mouse events on the client area.
     const QPoint cell = testing_window::GameWindow::CellCentre(8, 8);
     QWidget* client = window.Client();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(cell), client->mapToGlobal(QPointF(cell)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(client, &event);
-    }
+    mouse::Send(client, QEvent::MouseButtonPress, cell, Qt::LeftButton, Qt::LeftButton);
+    mouse::Send(client, QEvent::MouseButtonRelease, cell, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(window.Field().GameOver() && window.Field().ClosedLeft() == 10) << "not won";
     // Back in the main loop the window closes, as the program's would.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000))

@@ -27,7 +27,7 @@ struct Game {
     explicit Game(const Picture& picture, int16_t rang = 3) {
         fixture::Load(field, picture, rang);
         view.ClearScreen(field.SizeY(), field.SizeX());
-        view.counters[0] = field.KolMines();
+        view.SetCounter(field::CounterIndex::Mines, field.KolMines());
     }
     fixture::RecordingView view;
     field::Minefield field{view, view};
@@ -170,7 +170,7 @@ TEST(OpenCell, WinInsideAFloodFillCallsGameWonOnce) {
             ....*
         )"),
            /*rang=*/0);
-    g.view.counters[1] = 42;
+    g.view.SetCounter(field::CounterIndex::Clock, 42);
     g.field.OpenCell(1, 1);
     EXPECT_EQ(g.view.recordFlows, 1);
     EXPECT_EQ(g.view.recordRang, 0);
@@ -179,7 +179,7 @@ TEST(OpenCell, WinInsideAFloodFillCallsGameWonOnce) {
     EXPECT_EQ(Count(g.view.calls, "stop clock"), 1);
     EXPECT_TRUE(g.field.GameOver());
     EXPECT_EQ(g.view.Screen()[2][4], 'F');
-    EXPECT_EQ(g.view.counters[0], 0);
+    EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), 0);
 }
 
 TEST(OpenCell, WinDrawsEveryUnopenedCellFlaggedThenCounterFaceAndClock) {
@@ -245,7 +245,7 @@ TEST(GameLost, ShowsTheHitMineOtherMinesAndWrongFlagsOnly) {
             Qq.o
             ..*.
         )"));
-    g.view.counters[0] = 7;
+    g.view.SetCounter(field::CounterIndex::Mines, 7);
     g.field.OpenCell(3, 3);
     EXPECT_EQ(g.view.Screen(), fixture::Rows(R"(
             *-W-
@@ -262,7 +262,7 @@ TEST(GameLost, ShowsTheHitMineOtherMinesAndWrongFlagsOnly) {
             qq.o
             ....
         )"));
-    EXPECT_EQ(g.view.counters[0], 7);
+    EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), 7);
     EXPECT_EQ(g.field.ClosedLeft(), 11);
 }
 
@@ -285,11 +285,11 @@ TEST(CycleMark, FollowsItsTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game g({std::string(1, c.before) + ".*"});
-        g.view.counters[0] = c.counter;
+        g.view.SetCounter(field::CounterIndex::Mines, c.counter);
         g.field.CycleMark(1, 1);
         EXPECT_EQ(fixture::Covers(g.field)[0][0], c.coverAfter);
         EXPECT_EQ(g.view.calls, c.calls);
-        EXPECT_EQ(g.view.counters[0], c.counterAfter);
+        EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), c.counterAfter);
     }
 }
 
@@ -297,14 +297,14 @@ TEST(CycleMark, AQuestionMarkFreesAFlagForAnotherCell) {
     Game g(fixture::Rows(R"(
             ..*
         )"));
-    g.view.counters[0] = 1;
+    g.view.SetCounter(field::CounterIndex::Mines, 1);
     g.field.CycleMark(1, 1);
     g.field.CycleMark(1, 2);
     EXPECT_EQ(fixture::Covers(g.field)[0], "f..") << "no flag left at counter 0";
     g.field.CycleMark(1, 1);
     g.field.CycleMark(1, 2);
     EXPECT_EQ(fixture::Covers(g.field)[0], "qf.");
-    EXPECT_EQ(g.view.counters[0], 0);
+    EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), 0);
 }
 
 }  // namespace

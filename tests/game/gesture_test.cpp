@@ -3,11 +3,15 @@
 // button, the face as a button, the pressed look and the clock.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
 
 #include "game/layout.h"
 #include "tests/support/game_window.h"
+#include "tests/support/mouse_events.h"
 
 namespace {
 
@@ -35,9 +39,7 @@ struct Gestures : testing::Test {
     }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(at), g.client->mapToGlobal(QPointF(at)), button, held,
-                          Qt::NoModifier);
-        QApplication::sendEvent(g.client, &event);
+        mouse::Send(g.client, type, at, button, held);
     }
     void Press(Qt::MouseButton button, QPoint at) {
         held |= button;
@@ -104,18 +106,18 @@ TEST_F(Gestures, PressOnACellReleaseOnTheFaceDoesNothing) {
 
 TEST_F(Gestures, DraggingOutOfTheFieldClosesTheCellAgainAndOpensNothing) {
     Press(Qt::LeftButton, Cell(6, 2));
-    EXPECT_EQ(g.window->Press().PressedRow, 6);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 6);
     Move(Cell(6, 3));
     EXPECT_EQ(g.TileShown(6, 2), 0);
     EXPECT_EQ(g.TileShown(6, 3), 15);
     Move(Outside());
     EXPECT_EQ(g.TileShown(6, 3), 0);
-    EXPECT_EQ(g.window->Press().PressedRow, 6) << "remembered while outside";
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 6) << "remembered while outside";
     // Moves outside the window keep arriving during the drag.
     Move({-40, 400});
     EXPECT_EQ(g.FaceShown(), 3);
     Release(Qt::LeftButton, {-40, 400});
-    EXPECT_EQ(g.window->Press().PressedRow, 0);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
     EXPECT_EQ(g.FaceShown(), 4);
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
@@ -126,7 +128,7 @@ TEST_F(Gestures, PressOnAMarkedCellShowsNoPressedLookButADragOntoAClosedOneDoes)
     Press(Qt::LeftButton, Cell(4, 4));
     EXPECT_EQ(g.FaceShown(), 3);
     EXPECT_EQ(g.TileShown(4, 4), 1);
-    EXPECT_EQ(g.window->Press().PressedRow, 0);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
     Move(Cell(4, 5));
     EXPECT_EQ(g.TileShown(4, 5), 15);
     Move(Cell(4, 4));
@@ -287,6 +289,110 @@ TEST_F(Gestures, WinByTheLastOpening) {
     }
 }
 
+// The window at the custom rank with a field of this size.
+std::map<std::string, std::string> CustomField(int columns, int rows, int mines) {
+    return {{"Settings/SizeX", std::to_string(columns)},
+            {"Settings/SizeY", std::to_string(rows)},
+            {"Settings/KolMines", std::to_string(mines)},
+            {"Settings/Rang", "3"}};
+}
+
+// The field's outermost cells: press there, move out, and the cell is closed again.
+struct EdgeCase {
+    std::string name;
+    int columns, rows;
+    int row, column;
+    friend void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EdgeCells : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EdgeCells, TakeThePressedLookAndLoseItWhenThePointerLeaves) {
+    const EdgeCase c = GetParam();
+    GameWindow g(CustomField(c.columns, c.rows, 10));
+    ASSERT_EQ(g.window->Field().SizeX(), c.columns);
+    ASSERT_EQ(g.window->Field().SizeY(), c.rows);
+    const QPoint cell = GameWindow::CellCentre(c.row, c.column);
+    mouse::Send(g.client, QEvent::MouseButtonPress, cell, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(g.TileShown(c.row, c.column), 15);
+    EXPECT_EQ(g.window->Pointer().Press().PressedRow, c.row);
+    EXPECT_EQ(g.window->Pointer().Press().PressedCol, c.column);
+    mouse::Send(g.client, QEvent::MouseMove, QPoint(2, 100), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(g.TileShown(c.row, c.column), 0);
+    mouse::Send(g.client, QEvent::MouseButtonRelease, QPoint(2, 100), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(g.TileShown(c.row, c.column), 0);
+    EXPECT_EQ(g.window->Field().ClosedLeft(), c.columns * c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, EdgeCells,
+    testing::Values(EdgeCase{"TopLeft", 8, 8, 1, 1}, EdgeCase{"TopRight", 8, 8, 1, 8},
+                    EdgeCase{"BottomLeft", 8, 8, 8, 1}, EdgeCase{"BottomRight", 8, 8, 8, 8},
+                    EdgeCase{"LargestTopRight", 30, 20, 1, 30},
+                    EdgeCase{"LargestBottomLeft", 30, 20, 20, 1},
+                    EdgeCase{"LargestBottomRight", 30, 20, 20, 30},
+                    EdgeCase{"WideBottomRight", 30, 8, 8, 30},
+                    EdgeCase{"TallBottomRight", 8, 20, 20, 8}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeCells,
+    testing::Values(EdgeCase{"TopRow", 13, 11, 1, 7}, EdgeCase{"BottomRow", 13, 11, 11, 7},
+                    EdgeCase{"LeftColumn", 13, 11, 6, 1}, EdgeCase{"RightColumn", 13, 11, 6, 13}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+// Left held on the last column of a 9-column field while a new game makes it 8 × 8:
+// the remembered cell lies outside the new field, and nothing is drawn for it.
+TEST(FieldShrinksUnderTheButton, NothingIsDrawnWhereTheLostColumnWas) {
+    struct Case {
+        const char* name;
+        std::function<void(GameWindow&)> shrink;
+    };
+    const std::vector<Case> cases{
+        {"novice_from_the_menu", [](GameWindow& g) { g.window->RankItem(0)->trigger(); }},
+        {"F2_after_a_new_size",
+         [](GameWindow& g) {
+             g.settings.Params.SizeX = 8;
+             g.settings.Params.SizeY = 8;
+             g.settings.Params.KolMines = 10;
+             QTest::keyClick(g.window.get(), Qt::Key_F2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWindow g(CustomField(9, 8, 10));
+        ASSERT_EQ(g.client->width(), 16 * 9 + 24) << "the window is not 9 columns wide";
+        g.Load(fixture::Rows(R"(
+            *.......*
+            ........*
+            ........*
+            .........
+            ........*
+            ........*
+            ........*
+            *......**
+        )"));
+        const QPoint lastColumn = GameWindow::CellCentre(4, 9);
+        mouse::Send(g.client, QEvent::MouseButtonPress, lastColumn, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_EQ(g.TileShown(4, 9), 15);
+        c.shrink(g);
+        ASSERT_EQ(g.window->Field().SizeX(), 8);
+        const QImage fresh = g.window->Picture().BackBuffer().copy();
+
+        for (QPoint out : {QPoint(2, 100), lastColumn}) {
+            mouse::Send(g.client, QEvent::MouseMove, out, Qt::NoButton, Qt::LeftButton);
+            EXPECT_EQ(g.window->Picture().BackBuffer(), fresh)
+                << "drawn at (" << out.x() << ", " << out.y() << ")";
+        }
+        mouse::Send(g.client, QEvent::MouseButtonRelease, lastColumn, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(g.window->Picture().BackBuffer(), fresh);
+        EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
+        EXPECT_EQ(g.window->Pointer().Press().PressedCol, 0);
+        EXPECT_FALSE(g.clock.Enabled());
+        EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
+    }
+}
+
 TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
     GameWindow g;
     const float left = layout::kFieldLeft;
@@ -303,7 +409,7 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                                 {right - 14.99f, top + 100, false},
                                 {left + 100, top + 14.99f, false},
                                 {left + 100, bottom - 14.99f, false}}) {
-        EXPECT_EQ(g.window->InField(c.x, c.y), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(g.window->Pointer().InField(c.x, c.y), c.inside) << c.x << "," << c.y;
     }
     const float face = static_cast<float>(g.window->Picture().FaceX());
     for (const InFieldCase c : {InFieldCase{face, 225, true},
@@ -312,7 +418,7 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                                 {face + 360.5f, 300, false},
                                 {face + 10, 224.9f, false},
                                 {face + 10, 585.1f, false}}) {
-        EXPECT_EQ(g.window->OnFace(c.x, c.y), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(g.window->Pointer().OnFace(c.x, c.y), c.inside) << c.x << "," << c.y;
     }
     struct CellCase {
         float dx;
@@ -328,8 +434,8 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                              {480, 2},
                              {481, 3},
                              {1905, 8}}) {
-        EXPECT_EQ(g.window->PointToCell(left + c.dx, top + 100).second, c.column) << c.dx;
-        EXPECT_EQ(g.window->PointToCell(left + 100, top + c.dx).first, c.column) << c.dx;
+        EXPECT_EQ(g.window->Pointer().PointToCell(left + c.dx, top + 100).second, c.column) << c.dx;
+        EXPECT_EQ(g.window->Pointer().PointToCell(left + 100, top + c.dx).first, c.column) << c.dx;
     }
 }
 

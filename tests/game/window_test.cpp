@@ -185,7 +185,7 @@ TEST(DrawBevel, PaintsItsRingsPixelByPixel) {
         GameWindow g;
         const QImage before = g.window->Picture().BackBuffer();
         g.window->Picture().DrawBevel(c.x, c.y, c.width, c.height, static_cast<int16_t>(c.rings),
-                                      static_cast<int16_t>(c.style));
+                                      static_cast<game::BevelStyle>(c.style));
         const QImage& after = g.window->Picture().BackBuffer();
         for (size_t row = 0; row < c.pixels.size(); ++row) {
             for (size_t col = 0; col < c.pixels[row].size(); ++col) {
@@ -207,7 +207,7 @@ TEST(DrawBevel, PaintsItsRingsPixelByPixel) {
 
 TEST(DrawBevel, CounterFrameEnclosesExactlyThreeDigits) {
     GameWindow g;
-    g.window->Picture().DrawBevel(240, 225, 600, 360, 1, 1);
+    g.window->Picture().DrawBevel(240, 225, 600, 360, 1, game::BevelStyle::Sunken);
     const QImage& image = g.window->Picture().BackBuffer();
     // 41 x 25 pixels from (16, 15); the inside, 39 x 23 from (17, 16), is the digits.
     EXPECT_EQ(image.pixel(16, 15), kDarkGrey);

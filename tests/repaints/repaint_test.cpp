@@ -3,9 +3,7 @@
 // the client area, never the whole window. Watched through the client's paint events.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
 #include <functional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/game_window.h"
+#include "tests/support/mouse_events.h"
 
 namespace {
 
@@ -64,12 +63,7 @@ const QRect kMinesCounter(17, 16, 39, 23);  // three digits of 13 × 23
 const QRect kClock(96, 16, 39, 23);
 const QRect kFace(63, 15, 26, 26);  // the face and its one-pixel outline
 
-void Send(QWidget* client, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), client->mapToGlobal(QPointF(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(client, &event);
-}
+using mouse::Send;
 
 struct RepaintCase {
     std::string name;

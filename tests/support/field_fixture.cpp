@@ -31,10 +31,13 @@ void RecordingView::DrawCell(int16_t row, int16_t column, field::Tile tile) {
                     std::to_string(code));
 }
 
-void RecordingView::ShowCounter(field::CounterIndex index, int16_t value) {
-    if (field::CounterTakes(value)) {
-        counters[static_cast<size_t>(index)] = value;
-    }
+void RecordingView::SetCounter(field::CounterIndex index, int16_t value) {
+    const size_t recorded = calls.size();
+    ShowCounter(index, value);
+    calls.resize(recorded);
+}
+
+void RecordingView::DrawCounter(field::CounterIndex index, int16_t value) {
     calls.push_back("counter " + std::to_string(static_cast<int>(index)) + " " +
                     std::to_string(value));
 }

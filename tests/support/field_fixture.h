@@ -31,13 +31,12 @@ public:
 
     void ClearScreen(int rows, int columns);
     void DrawCell(int16_t row, int16_t column, field::Tile tile) override;
-    void ShowCounter(field::CounterIndex index, int16_t value) override;
-    int16_t CounterValue(field::CounterIndex index) const override {
-        return counters[static_cast<size_t>(index)];
-    }
     void ShowFace(field::Face state) override;
     void StopClock() override;
     void NewRecordFlow(int16_t rang, int16_t seconds) override;
+
+    // Puts a value on a counter as an earlier game step would have, unrecorded.
+    void SetCounter(field::CounterIndex index, int16_t value);
 
     // What the cells show, drawn as text: '-' never drawn, '#' closed, 'F' flag,
     // '?' question mark, 'X' the mine that was hit, 'W' wrong flag, '*' mine,
@@ -45,7 +44,6 @@ public:
     Picture Screen() const;
 
     std::vector<std::string> calls;  // in order: "cell r c t", "counter i v", "face s", ...
-    int16_t counters[2] = {0, 0};
     field::Face face = field::Face::Normal;
     bool clockRunning = true;
     int recordFlows = 0;
@@ -53,6 +51,8 @@ public:
     int16_t recordSeconds = -1;
 
 private:
+    void DrawCounter(field::CounterIndex index, int16_t value) override;
+
     std::vector<std::string> screen_;
 };
 

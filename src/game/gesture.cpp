@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/gesture.h"
+
+#include <cmath>
+
+#include "desktop/twips.h"
+#include "game/layout.h"
+
+namespace game {
+
+using field::Face;
+using field::Tile;
+
+Gesture::Gesture(WindowPicture& picture, field::Minefield& field, Reports reports)
+    : picture_(picture), field_(field), reports_(std::move(reports)) {}
+
+// The field's box less one pixel on every side; the geometry is the current field's.
+bool Gesture::InField(float x, float y) const {
+    constexpr int margin = twips::kPerPixel;
+    const int32_t left = layout::kFieldLeft;
+    const int32_t top = layout::kFieldTop;
+    return x >= left + margin && x <= left + layout::FieldWidth(field_.SizeX()) - margin &&
+           y >= top + margin && y <= top + layout::FieldHeight(field_.SizeY()) - margin;
+}
+
+bool Gesture::OnFace(float x, float y) const {
+    const int32_t left = layout::FaceX(field_.SizeX());
+    const int32_t top = layout::kFaceY;
+    return x >= left && x <= left + layout::kFaceSize && y >= top && y <= top + layout::kFaceSize;
+}
+
+std::pair<int16_t, int16_t> Gesture::PointToCell(float x, float y) const {
+    const float dx = x - static_cast<float>(layout::kFieldLeft);
+    const float dy = y - static_cast<float>(layout::kFieldTop);
+    // Nearest, ties to even (the default rounding mode), then the ceiling of k / 240.
+    const auto kx = static_cast<int32_t>(std::lrintf(dx));
+    const auto ky = static_cast<int32_t>(std::lrintf(dy));
+    auto cell = [](int32_t k) {
+        return static_cast<int16_t>(k / layout::kCell + (k % layout::kCell > 0 ? 1 : 0));
+    };
+    return {cell(ky), cell(kx)};
+}
+
+void Gesture::MouseDown(Button button, float x, float y) {
+    const Canvas::Batch batch(picture_.Surface());
+    if (button != Button::Left) {
+        if (field_.GameOver() || !InField(x, y)) {
+            return;
+        }
+        const auto [row, column] = PointToCell(x, y);
+        field_.CycleMark(row, column);
+        return;
+    }
+    press_.DownX = x;
+    press_.DownY = y;
+    press_.FaceAtDown = picture_.FaceState();
+    if (OnFace(x, y)) {
+        picture_.ShowFace(Face::Pressed);
+    } else {
+        if (field_.GameOver()) {
+            return;
+        }
+        picture_.ShowFace(Face::Surprised);
+    }
+    if (field_.GameOver() || !InField(x, y)) {
+        return;
+    }
+    const auto [row, column] = PointToCell(x, y);
+    if (field_.IsClosed(row, column)) {
+        ShowPressed(row, column);
+    } else {
+        press_.PressedRow = 0;
+        press_.PressedCol = 0;
+    }
+}
+
+void Gesture::MouseMove(Button held, float x, float y) {
+    if (held != Button::Left) {
+        return;
+    }
+    const Canvas::Batch batch(picture_.Surface());
+    if (OnFace(press_.DownX, press_.DownY)) {
+        picture_.ShowFace(OnFace(x, y) ? Face::Pressed : press_.FaceAtDown);
+    }
+    if (field_.GameOver()) {
+        return;
+    }
+    ReleasePressedLook();
+    if (!InField(x, y)) {
+        return;
+    }
+    const auto [row, column] = PointToCell(x, y);
+    if (field_.IsClosed(row, column)) {
+        ShowPressed(row, column);
+    }
+}
+
+void Gesture::MouseUp(Button button, float x, float y) {
+    if (button != Button::Left) {
+        return;
+    }
+    const Canvas::Batch batch(picture_.Surface());
+    ReleasePressedLook();
+    press_.PressedRow = 0;
+    press_.PressedCol = 0;
+    if (OnFace(press_.DownX, press_.DownY) && OnFace(x, y)) {
+        // A release on the face never lies in the field: the new game is all it does.
+        reports_.newGame();
+    } else {
+        picture_.ShowFace(press_.FaceAtDown);
+    }
+    if (field_.GameOver() || !InField(x, y)) {
+        return;
+    }
+    reports_.startClock();
+    // Marked and opened cells are left alone by the rules themselves.
+    const auto [row, column] = PointToCell(x, y);
+    field_.OpenCell(row, column);
+}
+
+void Gesture::FieldReplaced() {
+    press_.FaceAtDown = Face::Normal;
+}
+
+void Gesture::ShowPressed(int16_t row, int16_t column) {
+    picture_.DrawCell(row, column, Tile::OpenedEmpty);
+    press_.PressedRow = row;
+    press_.PressedCol = column;
+}
+
+// The remembered cell loses its pressed look, unless a mark has been drawn over it since
+// or it belongs to a bigger field than this game's.
+void Gesture::ReleasePressedLook() {
+    const int16_t row = press_.PressedRow;
+    const int16_t column = press_.PressedCol;
+    if (row > 0 && row <= field_.SizeY() && column <= field_.SizeX() &&
+        field_.IsClosed(row, column)) {
+        picture_.DrawCell(row, column, Tile::Closed);
+    }
+}
+
+}  // namespace game
