@@ -28,11 +28,11 @@ class MemoryStore final : public modSettings::SettingsStore {
 public:
     explicit MemoryStore(std::map<std::string, std::string> values) : values_(std::move(values)) {}
     std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) override {
+                     std::string_view defaultText) const override {
         const auto it = values_.find(std::string(section) + "/" + std::string(key));
         return it == values_.end() ? std::string(defaultText) : it->second;
     }
-    void Write(std::string_view, std::string_view, std::string_view) override {}
+    bool Save(const Compose&) override { return true; }
 
 private:
     std::map<std::string, std::string> values_;

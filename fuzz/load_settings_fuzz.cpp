@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/file_store.h"
 #include "settings/modSettings.h"
-#include "settings/qsettings_store.h"
 
 namespace {
 
@@ -80,12 +80,13 @@ bool Same(const Settings& a, const Settings& b) {
 class MemoryStore final : public modSettings::SettingsStore {
 public:
     std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) override {
+                     std::string_view defaultText) const override {
         const auto it = values_.find(Path(section, key));
         return it == values_.end() ? std::string(defaultText) : it->second;
     }
-    void Write(std::string_view section, std::string_view key, std::string_view text) override {
-        values_[Path(section, key)] = std::string(text);
+    bool Save(const Compose& compose) override {
+        values_ = compose(*this, true);
+        return true;
     }
 
 private:
@@ -130,7 +131,7 @@ void LoadAnyBytes(const uint8_t* data, size_t size) {
     WriteFile(path, reinterpret_cast<const char*>(data), size);
 
     Settings loaded = Scrambled();
-    auto store = modSettings::QSettingsStore::InFile(path);
+    auto store = modSettings::FileStore::InFile(path);
     Check(store.Readable(), "a regular file was not read");
     modSettings::LoadSettings(store, loaded);
     CheckRanges(loaded);
@@ -147,11 +148,10 @@ void LoadAnyBytes(const uint8_t* data, size_t size) {
 
     // The same through the file, as at close and the next start: the file is replaced,
     // and a copy under a fresh name is read back.
-    modSettings::SaveSettings(store, loaded);
-    Check(store.Flush(), "the store could not be saved");
+    Check(modSettings::SaveSettings(store, loaded), "the store could not be saved");
     const QString copy = FreshPath();
     Check(QFile::copy(path, copy), "cannot copy the saved file");
-    auto reopened = modSettings::QSettingsStore::InFile(copy);
+    auto reopened = modSettings::FileStore::InFile(copy);
     Check(reopened.Readable(), "the saved file cannot be read back");
     Settings restarted = Scrambled();
     modSettings::LoadSettings(reopened, restarted);
@@ -280,14 +280,13 @@ void LoadWellFormed(FuzzedDataProvider& in) {
     const QMap<QString, QVariant> before = ParsedKeys(path);
 
     Settings loaded = Scrambled();
-    auto store = modSettings::QSettingsStore::InFile(path);
+    auto store = modSettings::FileStore::InFile(path);
     modSettings::LoadSettings(store, loaded);
     Check(Same(loaded, expected), "a well-formed file loads other values");
 
     // A save keeps every key the game does not own, as it was.
     loaded.Params.Rang = static_cast<int16_t>((loaded.Params.Rang + 1) % 4);
-    modSettings::SaveSettings(store, loaded);
-    Check(store.Flush(), "the store could not be saved");
+    Check(modSettings::SaveSettings(store, loaded), "the store could not be saved");
     const QMap<QString, QVariant> after = ParsedKeys(path);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         const QString& key = it.key();

@@ -19,7 +19,7 @@
 #include "faults/store_check.h"
 #include "game/frmGame.h"
 #include "game/termination.h"
-#include "settings/qsettings_store.h"
+#include "settings/file_store.h"
 #include "support/field_fixture.h"
 #include "support/game_window.h"
 
@@ -62,7 +62,7 @@ TEST_P(RecordOnSignal, KeepsTheNewRecordAndTheName) {
     before[QStringLiteral("Records/Time0")] = QStringLiteral(" 50");
     WriteStore(file, before);
 
-    auto store = modSettings::QSettingsStore::InFile(file);
+    auto store = modSettings::FileStore::InFile(file);
     modSettings::Settings settings;
     testing_window::FirstCellRandom random;
     game::ManualClock clock;

@@ -18,12 +18,12 @@
 #include <string>
 
 #include "settings/modSettings.h"
-#include "settings/qsettings_store.h"
+#include "settings/file_store.h"
 #include "settings/store_files.h"
 
 namespace {
 
-using modSettings::QSettingsStore;
+using modSettings::FileStore;
 using modSettings::Settings;
 using modSettings::WinnerRecord;
 using settings_test::StoredText;
@@ -63,8 +63,8 @@ TEST_P(TwoCopiesTest, EachKeepsWhatTheOtherChanged) {
     const TwoCopiesCase& c = GetParam();
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
-    auto firstStore = QSettingsStore::InFile(path);
-    auto secondStore = QSettingsStore::InFile(path);
+    auto firstStore = FileStore::InFile(path);
+    auto secondStore = FileStore::InFile(path);
     Settings first;
     Settings second;
     modSettings::LoadSettings(firstStore, first);
@@ -73,10 +73,8 @@ TEST_P(TwoCopiesTest, EachKeepsWhatTheOtherChanged) {
     second.Params = {30, 16, 99, 2};
     c.first(first);
     c.second(second);
-    modSettings::SaveSettings(firstStore, first);
-    ASSERT_TRUE(firstStore.Flush());
-    modSettings::SaveSettings(secondStore, second);
-    ASSERT_TRUE(secondStore.Flush());
+    ASSERT_TRUE(modSettings::SaveSettings(firstStore, first));
+    ASSERT_TRUE(modSettings::SaveSettings(secondStore, second));
 
     const Settings stored = settings_test::LoadedFromCopy(path);
     for (size_t i = 0; i < 3; ++i) {
@@ -131,11 +129,10 @@ bool SameFile(const FileId& a, const FileId& b) {
 
 // Loads and saves, as one run of the program that changes nothing.
 void RunWithoutChanges(const QString& path) {
-    auto store = QSettingsStore::InFile(path);
+    auto store = FileStore::InFile(path);
     Settings settings;
     modSettings::LoadSettings(store, settings);
-    modSettings::SaveSettings(store, settings);
-    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(modSettings::SaveSettings(store, settings));
 }
 
 TEST(UnchangedCloseTest, WritesNothingWhenTheFileHoldsItAll) {
@@ -194,9 +191,8 @@ TEST(FileKindTest, PrivateStoreStaysPrivate) {
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0600), 0);
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, Changed());
-    ASSERT_TRUE(store.Flush());
+    auto store = FileStore::InFile(path);
+    ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
     EXPECT_EQ(ModeOf(path) & 07777, 0600u);
     EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
 }
@@ -205,12 +201,11 @@ TEST(FileKindTest, ReadOnlyStoreIsNotReplaced) {
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
-    auto store = QSettingsStore::InFile(path);
+    auto store = FileStore::InFile(path);
     Settings loaded;
     modSettings::LoadSettings(store, loaded);
     EXPECT_EQ(loaded.Records[0].Name, "Аня");
-    modSettings::SaveSettings(store, Changed());
-    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(modSettings::SaveSettings(store, Changed()));
     EXPECT_EQ(settings_test::FileBytes(path), QByteArray(kStart));
     EXPECT_EQ(ModeOf(path) & 07777, 0444u);
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
@@ -230,13 +225,12 @@ TEST(FileKindTest, LinkedStoreWritesItsTarget) {
         file.write(kStart);
     }
     ASSERT_EQ(symlink("../dotfiles/minevka.conf", QFile::encodeName(link).constData()), 0);
-    auto store = QSettingsStore::InFile(link);
+    auto store = FileStore::InFile(link);
     Settings settings;
     modSettings::LoadSettings(store, settings);
     EXPECT_EQ(settings.Records[2].Name, "Вера");
     settings.Records[0] = {11, "Новый"};
-    modSettings::SaveSettings(store, settings);
-    ASSERT_TRUE(store.Flush());
+    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
     EXPECT_TRUE(S_ISLNK(ModeOf(link)));
     EXPECT_EQ(QFile::symLinkTarget(link), target);
     EXPECT_EQ(StoredText(target, "Records/Time0"), " 11");
@@ -287,9 +281,8 @@ TEST(LeftoversTest, RemovedAtTheNextSave) {
     WriteText(live, kStart);
     WriteText(folder.Path() + "/notes.txt", "mine");
 
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, Changed());
-    ASSERT_TRUE(store.Flush());
+    auto store = FileStore::InFile(path);
+    ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
     QStringList expected{QFileInfo(path).fileName(), QFileInfo(live).fileName(), "notes.txt"};
     expected.sort();
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
