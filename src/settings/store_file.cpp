@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,6 +205,37 @@ pid_t LeftoverPid(std::string_view rest) {
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
+enum SwapResult { Failed = -1, Done = 0, Changed = 1 };
+
+// Puts fresh in target's place, unless target is no longer `old`: a save of another copy
+// that came between the last look and this step is swapped back into place.
+int Swap(const std::string& fresh, const std::string& target, bool exists, const FileId& old) {
+    if (!exists) {
+        if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            return Done;
+        }
+        if (errno == EEXIST) {
+            return Changed;
+        }
+    } else if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        // fresh now names the file that was in place.
+        struct stat was {};
+        if (stat(fresh.c_str(), &was) != 0 || IdOf(was) == old) {
+            unlink(fresh.c_str());
+            return Done;
+        }
+        // Back in place; should that fail, it is kept beside the store, not removed.
+        return renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0
+                   ? Changed
+                   : Done;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return Failed;
+    }
+    // A file system without these: a plain rename.
+    return rename(fresh.c_str(), target.c_str()) == 0 ? Done : Failed;
+}
+
 }  // namespace
 
 void SetCallFilter(CallFilter filter) {
@@ -278,8 +310,10 @@ StoreFile::Lock StoreFile::TakeLock(int waitMs) const {
                 return lock;
             }
         } else if (errno != EWOULDBLOCK) {
+            // A file system without locks: nobody can hold this one.
+            unlink(name.c_str());
             close(fd);
-            return lock;  // a file system without locks
+            return lock;
         }
         close(fd);
         if (waited >= waitMs) {
@@ -409,10 +443,17 @@ StoreFile::Outcome StoreFile::Replace(std::string_view bytes, const FileId& old,
         unlink(fresh.c_str());
         return Outcome::Changed;
     }
-    if (Call(SystemCall::Rename, [&] { return rename(fresh.c_str(), target.c_str()); }) != 0) {
-        *problem = Problem("cannot rename the new file");
-        unlink(fresh.c_str());
-        return Outcome::Failed;
+    switch (static_cast<SwapResult>(
+        Call(SystemCall::Rename, [&] { return Swap(fresh, target, exists, old); }))) {
+        case SwapResult::Done:
+            break;
+        case SwapResult::Changed:
+            unlink(fresh.c_str());
+            return Outcome::Changed;
+        case SwapResult::Failed:
+            *problem = Problem("cannot rename the new file");
+            unlink(fresh.c_str());
+            return Outcome::Failed;
     }
     // The rename itself lasts once the folder is synced.
     const int folderFd = Call(

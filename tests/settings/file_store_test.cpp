@@ -14,8 +14,8 @@
 #include <ostream>
 #include <string>
 
-#include "settings/modSettings.h"
 #include "settings/file_store.h"
+#include "settings/modSettings.h"
 #include "settings/store_files.h"
 
 namespace {
@@ -46,9 +46,18 @@ TEST(ApplicationNameTest, IsTheFileNameWithoutFolderAndExtension) {
     const struct {
         const char* path;
         const char* name;
-    } cases[] = {{"/usr/games/minevka", "minevka"},   {"/home/u/bin/minevka-copy", "minevka-copy"},
-                 {"C:/Games/minevka.exe", "minevka"}, {"/opt/my.game.bin", "my.game"},
-                 {"/tmp/Миневка 2.exe", "Миневка 2"}, {"minevka", "minevka"}};
+    } cases[] = {{"/usr/games/minevka", "minevka"},
+                 {"/home/u/bin/minevka-copy", "minevka-copy"},
+                 {"C:/Games/minevka.exe", "minevka"},
+                 {"/opt/my.game.bin", "my.game"},
+                 {"/tmp/Миневка 2.exe", "Миневка 2"},
+                 {"minevka", "minevka"},
+                 // Names that would put the store outside its folder, or hide it.
+                 {"/opt/...", "minevka"},
+                 {"/opt/...game", "minevka"},
+                 {"/opt/.hidden", "minevka"},
+                 {"/opt/..x", "minevka"},
+                 {"", "minevka"}};
     for (const auto& c : cases) {
         EXPECT_EQ(FileStore::ApplicationNameFrom(QString::fromUtf8(c.path)),
                   QString::fromUtf8(c.name))
@@ -157,6 +166,29 @@ TEST(SaveTest, SaveOverADamagedFileRepairsIt) {
     const Settings saved = settings_test::LoadedFromCopy(path);
     EXPECT_EQ(saved.Params.SizeY, 16);
     EXPECT_EQ(saved.Records[2].Name, "Дина");
+}
+
+// A quote left open in a hand-edited file costs its own line: the lines after it keep
+// their values, and the next close writes them back.
+TEST(SaveTest, UnterminatedQuoteCostsItsLineAlone) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(
+        "[Records]\nName0=\"Ann\nName1=Боря\nTime0=\" 12\"\nTime1=\" 34\"\n"
+        "[Settings]\nKolMines=\" 30\nRang=\" 3\"\nSizeX=\" 12\"\nSizeY=\" 11\"\n");
+    auto store = FileStore::InFile(path);
+    Settings loaded = settings_test::Scrambled();
+    modSettings::LoadSettings(store, loaded);
+    EXPECT_EQ(loaded.Records[0].Name, "Неизвестен");
+    EXPECT_EQ(loaded.Records[0].Time, 12);
+    EXPECT_EQ(loaded.Records[1].Name, "Боря");
+    EXPECT_EQ(loaded.Records[1].Time, 34);
+    EXPECT_EQ(loaded.Params.KolMines, 10);
+    EXPECT_EQ(loaded.Params.Rang, 3);
+    EXPECT_EQ(loaded.Params.SizeX, 12);
+    EXPECT_EQ(loaded.Params.SizeY, 11);
+    ASSERT_TRUE(modSettings::SaveSettings(store, loaded));
+    EXPECT_EQ(settings_test::StoredText(path, "Records/Name1"), "Боря");
+    EXPECT_EQ(settings_test::StoredText(path, "Settings/SizeY"), " 11");
 }
 
 // Files that read, but hold keys or values that QSettings cannot write back as they were

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "settings/modSettings.h"
 #include "settings/file_store.h"
+#include "settings/modSettings.h"
 #include "settings/store_files.h"
 
 namespace {
