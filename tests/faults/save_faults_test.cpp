@@ -85,6 +85,7 @@ struct Step {
     bool saved = false;
     int calls = 0;      // of the first copy's save
     bool hit = false;   // its k-th call came
+    SystemCall call{};  // and was this one
     std::string bytes;  // the store after it
     QStringList listing;
     QStringList said;
@@ -121,6 +122,7 @@ Step Close(Round round, int k, const QString& folder) {
             return 0;
         }
         step.hit = true;
+        step.call = call;
         if (round == Round::Fail) {
             return ErrorOf(call);
         }
@@ -168,6 +170,14 @@ TEST(SaveFaults, EachFailedCallLeavesTheOldStoreOrTheNewOne) {
         } else {
             EXPECT_EQ(Entry(step.bytes, 1), (WinnerRecord{60, "Боря"}));
             EXPECT_EQ(Entry(step.bytes, 2), (WinnerRecord{70, "Вера"}));
+        }
+        // Without these the new store cannot be known to be whole and in place.
+        const bool needed = step.call == SystemCall::Write || step.call == SystemCall::DataSync ||
+                            step.call == SystemCall::FolderSync ||
+                            step.call == SystemCall::Rename || step.call == SystemCall::ModeChange;
+        if (needed) {
+            EXPECT_FALSE(step.saved)
+                << "a failed call " << static_cast<int>(step.call) << " counted as success";
         }
         if (!step.saved) {
             EXPECT_FALSE(step.said.isEmpty()) << "a failed save said nothing";

@@ -422,15 +422,17 @@ TEST(FileKindTest, ReplacementHasTheStoresModeFromItsFirstByte) {
         const QString path = folder.WriteFile(kStart);
         ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
         auto store = FileStore::InFile(path);
-        std::vector<mode_t> modesAtWrite;
+        std::vector<mode_t> modes;  // of the new file, at each call once it exists
+        mode_t modeAtWrite = 0;
         std::vector<modSettings::SystemCall> calls;
         {
             CallFilter filter([&](modSettings::SystemCall call) {
                 calls.push_back(call);
-                if (call == modSettings::SystemCall::Write) {
-                    for (const QString& name : QDir(folder.Path()).entryList(QDir::Files)) {
-                        if (name.contains(QLatin1String(".new-"))) {
-                            modesAtWrite.push_back(ModeOf(folder.Path() + u'/' + name) & 07777);
+                for (const QString& name : QDir(folder.Path()).entryList(QDir::Files)) {
+                    if (name.contains(QLatin1String(".new-"))) {
+                        modes.push_back(ModeOf(folder.Path() + u'/' + name) & 07777);
+                        if (call == modSettings::SystemCall::Write) {
+                            modeAtWrite = modes.back();
                         }
                     }
                 }
@@ -438,7 +440,12 @@ TEST(FileKindTest, ReplacementHasTheStoresModeFromItsFirstByte) {
             });
             ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
         }
-        EXPECT_EQ(modesAtWrite, std::vector<mode_t>{mode});
+        ASSERT_FALSE(modes.empty());
+        for (const mode_t seen : modes) {
+            EXPECT_EQ(seen & ~mode, 0u)
+                << "the new file was open to more than the store: " << std::oct << seen;
+        }
+        EXPECT_EQ(modeAtWrite, mode);
         EXPECT_EQ(ModeOf(path) & 07777, mode);
         const auto rename = std::find(calls.begin(), calls.end(), modSettings::SystemCall::Rename);
         EXPECT_NE(std::find(rename, calls.end(), modSettings::SystemCall::FolderSync), calls.end())
