@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -151,19 +152,28 @@ void Prepare(const QString& folder) {
 const QStringList kListing{"minevka.conf", "minevka.conf.lock.old", "minevka.conf.new-backup",
                            "notes.txt"};
 
-TEST(SaveFaults, EachFailedCallLeavesTheOldStoreOrTheNewOne) {
+// Closes with the k-th call failed or held up, for k = 1, 2, ... until a k reaches no
+// call; checks each close. The number of calls covered.
+int EveryCall(Round round, const std::function<void(const Step&)>& check) {
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
+    EXPECT_TRUE(root.isValid());
     Prepare(root.path());
     int k = 1;
     for (;; ++k) {
         SCOPED_TRACE("call " + std::to_string(k));
-        const Step step = Close(Round::Fail, k, root.path());
+        const Step step = Close(round, k, root.path());
         if (!step.hit) {
             EXPECT_TRUE(step.saved);
             break;
         }
         EXPECT_EQ(step.listing, kListing) << "a file beside the store came or went";
+        check(step);
+    }
+    return k - 1;
+}
+
+TEST(SaveFaults, EachFailedCallLeavesTheOldStoreOrTheNewOne) {
+    const int calls = EveryCall(Round::Fail, [](const Step& step) {
         const bool isNew = Entry(step.bytes, 0) == WinnerRecord{12, "Первый"};
         if (!isNew) {
             EXPECT_EQ(step.bytes, std::string(kOld)) << "neither the old store nor the new";
@@ -184,31 +194,22 @@ TEST(SaveFaults, EachFailedCallLeavesTheOldStoreOrTheNewOne) {
         } else {
             EXPECT_TRUE(isNew) << "a save that reports success kept the old store";
         }
-    }
-    std::cout << "failed in turn: " << k - 1 << " calls of a save\n";
-    EXPECT_GT(k, 10);
+    });
+    std::cout << "failed in turn: " << calls << " calls of a save\n";
+    EXPECT_GT(calls, 10);
 }
 
+// The second copy gives up waiting for the lock the first holds and saves without it.
 TEST(SaveFaults, AnotherCopysSaveDuringAnyCallIsKept) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    Prepare(root.path());
-    int k = 1;
-    for (;; ++k) {
-        SCOPED_TRACE("call " + std::to_string(k));
-        const Step step = Close(Round::Delay, k, root.path());
-        if (!step.hit) {
-            break;
-        }
+    const int calls = EveryCall(Round::Delay, [](const Step& step) {
         EXPECT_TRUE(step.saved) << step.said.join(u'\n').toStdString();
-        EXPECT_EQ(step.listing, kListing) << "a file beside the store came or went";
         EXPECT_EQ(Entry(step.bytes, 0), (WinnerRecord{12, "Первый"}));
         EXPECT_EQ(Entry(step.bytes, 1), (WinnerRecord{60, "Боря"}));
         EXPECT_EQ(Entry(step.bytes, 2), (WinnerRecord{33, "Второй"}))
             << "the other copy's save was lost";
-    }
-    std::cout << "held up in turn: " << k - 1 << " calls of a save\n";
-    EXPECT_GT(k, 10);
+    });
+    std::cout << "held up in turn: " << calls << " calls of a save\n";
+    EXPECT_GT(calls, 10);
 }
 
 // A disk that takes each write in halves: the save goes on until everything is written.

@@ -6,7 +6,6 @@
 // with SIGTERM, and looks at the store's bytes and mode and at the folder.
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,7 +24,7 @@
 
 #include "faults/program.h"
 #include "faults/store_check.h"
-#include "support/file_age.h"
+#include "support/leftovers.h"
 
 namespace {
 
@@ -410,16 +409,6 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreCases, testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
-// The PID of a process that has ended.
-qint64 DeadPid() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 // Saves killed in the middle (a full copy of the store under another name, an older
 // version's lock of it, the lock file nobody holds any more) and one of a live process
 // long stale: the next close removes them, and nothing else.
@@ -428,7 +417,7 @@ TEST(Leftovers, RemovedByTheNextClose) {
     ASSERT_TRUE(root.isValid());
     const QString folder = root.filePath(QStringLiteral("minevka"));
     const QString file = folder + QStringLiteral("/minevka.conf");
-    const QString dead = QString::number(DeadPid());
+    const QString dead = QString::number(testing_files::DeadPid());
     WriteStore(file, GoodToRepair());
     WriteStore(file + ".new-" + dead + "-1", GoodStore());
     WriteStore(file + ".check-" + dead + "-2", GoodStore());

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -24,7 +23,7 @@
 #include "settings/modSettings.h"
 #include "settings/store_file.h"
 #include "settings/store_files.h"
-#include "support/file_age.h"
+#include "support/leftovers.h"
 
 namespace {
 
@@ -264,16 +263,6 @@ TEST(FileKindTest, LinkedStoreWritesItsTarget) {
         QStringList{QStringLiteral("minevka.conf")});
 }
 
-// The PID of a process that has ended.
-pid_t DeadPid() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 void WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QFile::WriteOnly));
@@ -310,7 +299,7 @@ TEST_P(LeftoversTest, OnlyThisProgramsOwnAreRemoved) {
     EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
 }
 
-const QString kDead = QString::number(DeadPid());
+const QString kDead = QString::number(testing_files::DeadPid());
 // PID 1 lives as long as the machine: a live process that is not this one.
 const QString kLive = QStringLiteral("1");
 
