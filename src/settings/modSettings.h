@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Game parameters and best times, and their trip to and from the per-user store.
-// Free of Qt; the QSettings store lives in its own file.
+// Free of Qt; the store on disk lives in files of its own (file_store.h).
 #pragma once
 
 #include <array>
