@@ -131,12 +131,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 namespace {
 
-// A name for a file beside the store, from the first bytes of the input: letters, digits,
-// dots and dashes, so that it can come close to the names of a save's leftovers.
+// A name for a file beside the store, from the first bytes of the input: one of the
+// beginnings of a save's leftovers, then digits, dashes, dots and a few letters, so that
+// it comes close to those names or matches one.
 QString BesideName(const uint8_t* data, size_t size) {
-    static const char alphabet[] = "new-check-lock.0123456789abc";
-    QString name;
-    for (size_t i = 0; i < std::min<size_t>(size, 16); ++i) {
+    static const char* const beginnings[] = {"new-", "check-", "lock", ""};
+    static const char alphabet[] = "0123456789-.abclk";
+    QString name = size > 0 ? QLatin1String(beginnings[data[0] % 4]) : QString();
+    for (size_t i = 1; i < std::min<size_t>(size, 14); ++i) {
         name += QLatin1Char(alphabet[data[i] % (sizeof alphabet - 1)]);
     }
     return name.isEmpty() ? QStringLiteral("x") : name;
@@ -176,12 +178,8 @@ void CheckWellFormedLinesKept(std::string_view bytes, const QString& path) {
         }
         const std::string line(bytes.substr(start, end - start));
         start = end + 1;
-        // A header the parser takes puts the line after it in its section.
-        const ini::Document probe = ini::Parse(line + "\nprobe=1\n");
-        const bool inSection = !probe.texts.contains("probe");
-        const bool general =
-            probe.texts.size() == 1 && !probe.damaged && line.find('[') != std::string::npos;
-        if (inSection || general) {
+        // A header the parser takes moves the line after it out of the section before.
+        if (!ini::Parse("[zz9probe]\n" + line + "\nprobe=1\n").texts.contains("zz9probe/probe")) {
             header = line;
             continue;
         }

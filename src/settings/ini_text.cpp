@@ -40,13 +40,13 @@ void AppendUtf8(std::string& out, uint32_t code) {
     }
 }
 
-// Valid UTF-8 without control characters other than the tab: text a player could have
-// typed, or QSettings written.
+// Valid UTF-8 without control characters other than the tab (and DEL, which QSettings
+// writes as it is): text a player could have typed, or QSettings written.
 bool PlainText(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            if (c < 0x20 && c != '\t') {
                 return false;
             }
             ++i;
