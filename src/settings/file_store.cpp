@@ -67,7 +67,7 @@ FileStore::FileStore(const QString& path, const QString& nowhere, int lockWaitMs
         return;
     }
     const FileRead read = file_.Read();
-    if (read.state == FileRead::State::Unreadable || read.state == FileRead::State::TooLarge) {
+    if (read.state != FileRead::State::Missing && read.state != FileRead::State::Read) {
         kind_ = Kind::LeftAlone;
         qWarning(
             "Миневка: %s cannot be read (%s); playing from the defaults and leaving it "
@@ -111,8 +111,7 @@ bool FileStore::Save(const Compose& compose) {
     bool lockTried = false;
     FileRead now = file_.Read();
     for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
-        if (now.state == FileRead::State::TooLarge ||
-            (now.state == FileRead::State::Unreadable && now.problem == "not a regular file")) {
+        if (now.state == FileRead::State::TooLarge || now.state == FileRead::State::NotAFile) {
             qWarning("Миневка: %s cannot be read any more (%s); leaving it as it is.",
                      qUtf8Printable(name), now.problem.c_str());
             return false;

@@ -130,7 +130,7 @@ bool ReadOnce(const std::string& path, FileRead* result) {
         result->problem = std::strerror(errno);
         settled = !Transient(errno);
     } else if (!S_ISREG(st.st_mode)) {
-        result->state = FileRead::State::Unreadable;
+        result->state = FileRead::State::NotAFile;
         result->problem = "not a regular file";
     } else if (st.st_size > kLargestStore) {
         result->state = FileRead::State::TooLarge;

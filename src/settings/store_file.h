@@ -23,7 +23,8 @@ struct FileRead {
     enum class State {
         Missing,     // nothing there yet
         Read,        // a regular file, read whole
-        Unreadable,  // something there that cannot be read (no permission, a pipe, a folder)
+        Unreadable,  // a file that cannot be read (no permission, a failing disk)
+        NotAFile,    // a pipe, a folder or a device in the file's place
         TooLarge,    // larger than any store this program writes
     };
     State state = State::Missing;
