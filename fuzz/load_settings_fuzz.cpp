@@ -1,28 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings load from any file contents: random bytes, keys missing, repeated or
 // damaged. After loading, every parameter and time lies in its range, and what the
-// program would write at close reads back as the same settings. A well-formed file of
-// values in range, written by QSettings or by hand, loads exactly those values, and a
-// save keeps the file's keys that the game does not own.
+// program would write at close reads back as the same settings; every line that is well
+// formed on its own keeps its key and value through the load and a save, and a file
+// beside the store that is not a save's leftover by its name survives the save. A
+// well-formed file of values in range, written by QSettings or by hand, loads exactly
+// those values, and a save keeps the file's keys that the game does not own.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
-#include <QVariant>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/file_store.h"
+#include "settings/ini_text.h"
 #include "settings/modSettings.h"
-#include "settings/qsettings_store.h"
 
 namespace {
 
@@ -80,12 +86,13 @@ bool Same(const Settings& a, const Settings& b) {
 class MemoryStore final : public modSettings::SettingsStore {
 public:
     std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) override {
+                     std::string_view defaultText) const override {
         const auto it = values_.find(Path(section, key));
         return it == values_.end() ? std::string(defaultText) : it->second;
     }
-    void Write(std::string_view section, std::string_view key, std::string_view text) override {
-        values_[Path(section, key)] = std::string(text);
+    bool Save(const Compose& compose) override {
+        values_ = compose(*this, true);
+        return true;
     }
 
 private:
@@ -124,13 +131,86 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 namespace {
 
+// A name for a file beside the store, from the first bytes of the input: one of the
+// beginnings of a save's leftovers, then digits, dashes, dots and a few letters, so that
+// it comes close to those names or matches one.
+QString BesideName(const uint8_t* data, size_t size) {
+    static const char* const beginnings[] = {"new-", "check-", "lock", ""};
+    static const char alphabet[] = "0123456789-.abclk";
+    QString name = size > 0 ? QLatin1String(beginnings[data[0] % 4]) : QString();
+    for (size_t i = 1; i < std::min<size_t>(size, 14); ++i) {
+        name += QLatin1Char(alphabet[data[i] % (sizeof alphabet - 1)]);
+    }
+    return name.isEmpty() ? QStringLiteral("x") : name;
+}
+
+// The names a save gives the files it leaves beside the store, which a later save may
+// remove: "lock", "new-PID-N", "check-PID-N", "new-PID-N.lock".
+bool OursByName(const std::string& suffix) {
+    static const std::regex ours(
+        "lock|(new|check)-[1-9][0-9]{0,9}-[1-9][0-9]{0,9}|"
+        "new-[1-9][0-9]{0,9}-[1-9][0-9]{0,9}\\.lock");
+    return std::regex_match(suffix, ours);
+}
+
+bool GameKey(const std::string& name) {
+    static const std::set<std::string> keys = {
+        "Settings/SizeX", "Settings/SizeY", "Settings/KolMines", "Settings/Rang", "Records/Name0",
+        "Records/Name1",  "Records/Name2",  "Records/Time0",     "Records/Time1", "Records/Time2"};
+    return keys.contains(name);
+}
+
+// Every line that is well formed on its own, under the section header before it, keeps
+// its key and value through the load and the save (the game's own keys aside, which the
+// save writes from the game's values): a damaged line costs itself alone.
+void CheckWellFormedLinesKept(std::string_view bytes, const QString& path) {
+    namespace ini = modSettings::ini;
+    std::map<std::string, std::string> expected;
+    std::string header;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);  // a byte-order mark is no part of the first line
+    }
+    size_t start = 0;
+    while (start <= bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+        }
+        const std::string line(bytes.substr(start, end - start));
+        start = end + 1;
+        // A header the parser takes moves the line after it out of the section before.
+        if (!ini::Parse("[zz9probe]\n" + line + "\nprobe=1\n").texts.contains("zz9probe/probe")) {
+            header = line;
+            continue;
+        }
+        // Well formed on its own; its name comes with the header it is under, however
+        // damaged that header's line is.
+        const ini::Document alone = ini::Parse("[zz9probe]\n" + line);
+        const ini::Document parsed = ini::Parse(header + '\n' + line);
+        if (alone.damaged || alone.texts.size() != 1 || parsed.texts.size() != 1) {
+            continue;
+        }
+        const auto& [name, text] = *parsed.texts.begin();
+        expected[name] = text;
+    }
+    QFile saved(path);
+    Check(saved.open(QFile::ReadOnly), "the saved store cannot be read");
+    const ini::Texts after = ini::Parse(saved.readAll().toStdString()).texts;
+    for (const auto& [name, text] : expected) {
+        if (!GameKey(name)) {
+            const auto it = after.find(name);
+            Check(it != after.end() && it->second == text, "a well-formed line was lost");
+        }
+    }
+}
+
 // Any bytes at all: the load repairs what it must, and a save reads back the same.
 void LoadAnyBytes(const uint8_t* data, size_t size) {
     const QString path = FreshPath();
     WriteFile(path, reinterpret_cast<const char*>(data), size);
 
     Settings loaded = Scrambled();
-    auto store = modSettings::QSettingsStore::InFile(path);
+    auto store = modSettings::FileStore::InFile(path);
     Check(store.Readable(), "a regular file was not read");
     modSettings::LoadSettings(store, loaded);
     CheckRanges(loaded);
@@ -145,13 +225,20 @@ void LoadAnyBytes(const uint8_t* data, size_t size) {
     modSettings::LoadSettings(memory, again);
     Check(Same(loaded, again), "saved settings load back otherwise");
 
+    // A file beside the store whose name the program does not give its own files.
+    const QString beside = path + u'.' + BesideName(data, size);
+    const bool besideIsOurs = OursByName(beside.mid(path.size() + 1).toStdString());
+    WriteFile(beside, "mine", 4);
+
     // The same through the file, as at close and the next start: the file is replaced,
     // and a copy under a fresh name is read back.
-    modSettings::SaveSettings(store, loaded);
-    Check(store.Flush(), "the store could not be saved");
+    Check(modSettings::SaveSettings(store, loaded), "the store could not be saved");
+    Check(besideIsOurs || QFileInfo::exists(beside), "a file beside the store was removed");
+    QFile::remove(beside);
+    CheckWellFormedLinesKept(std::string_view(reinterpret_cast<const char*>(data), size), path);
     const QString copy = FreshPath();
     Check(QFile::copy(path, copy), "cannot copy the saved file");
-    auto reopened = modSettings::QSettingsStore::InFile(copy);
+    auto reopened = modSettings::FileStore::InFile(copy);
     Check(reopened.Readable(), "the saved file cannot be read back");
     Settings restarted = Scrambled();
     modSettings::LoadSettings(reopened, restarted);
@@ -188,19 +275,11 @@ struct Foreign {
     QString value;
 };
 
-// Every key of a file as a fresh QSettings parses it.
-QMap<QString, QVariant> ParsedKeys(const QString& path) {
-    const QString copy = FreshPath();
-    Check(QFile::copy(path, copy), "cannot copy a file");
-    QMap<QString, QVariant> keys;
-    {
-        QSettings settings(copy, QSettings::IniFormat);
-        for (const QString& key : settings.allKeys()) {
-            keys.insert(key, settings.value(key));
-        }
-    }
-    QFile::remove(copy);
-    return keys;
+// Every key of a file as the store parses it.
+modSettings::ini::Texts ParsedKeys(const QString& path) {
+    QFile file(path);
+    Check(file.open(QFile::ReadOnly), "cannot read a file");
+    return modSettings::ini::Parse(file.readAll().toStdString()).texts;
 }
 
 void LoadWellFormed(FuzzedDataProvider& in) {
@@ -277,27 +356,21 @@ void LoadWellFormed(FuzzedDataProvider& in) {
         out.sync();
         Check(out.status() == QSettings::NoError, "QSettings could not write the file");
     }
-    const QMap<QString, QVariant> before = ParsedKeys(path);
+    const modSettings::ini::Texts before = ParsedKeys(path);
 
     Settings loaded = Scrambled();
-    auto store = modSettings::QSettingsStore::InFile(path);
+    auto store = modSettings::FileStore::InFile(path);
     modSettings::LoadSettings(store, loaded);
     Check(Same(loaded, expected), "a well-formed file loads other values");
 
     // A save keeps every key the game does not own, as it was.
     loaded.Params.Rang = static_cast<int16_t>((loaded.Params.Rang + 1) % 4);
-    modSettings::SaveSettings(store, loaded);
-    Check(store.Flush(), "the store could not be saved");
-    const QMap<QString, QVariant> after = ParsedKeys(path);
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        const QString& key = it.key();
-        if (!key.startsWith(QLatin1String("Settings/")) &&
-            !key.startsWith(QLatin1String("Records/"))) {
-            Check(after.value(key) == it.value(), "a key the game does not own was lost");
-        } else if (!QStringList{"SizeX", "SizeY", "KolMines", "Rang", "Name0", "Name1", "Name2",
-                                "Time0", "Time1", "Time2"}
-                        .contains(key.section(u'/', 1))) {
-            Check(after.value(key) == it.value(), "a key the game does not own was lost");
+    Check(modSettings::SaveSettings(store, loaded), "the store could not be saved");
+    const modSettings::ini::Texts after = ParsedKeys(path);
+    for (const auto& [key, text] : before) {
+        if (!GameKey(key)) {
+            const auto it = after.find(key);
+            Check(it != after.end() && it->second == text, "a key the game does not own was lost");
         }
     }
     QFile::remove(path);

@@ -16,7 +16,7 @@
 #include "game/termination.h"
 #include "icon_scaling.h"
 #include "settings/modSettings.h"
-#include "settings/qsettings_store.h"
+#include "settings/file_store.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
     QApplication::setWindowIcon(WindowIcon());
 
-    modSettings::QSettingsStore store(modSettings::QSettingsStore::ApplicationName());
+    modSettings::FileStore store(modSettings::FileStore::ApplicationName());
     modSettings::Settings settings;
     field::TwisterRandom random;
     game::TimerClock clock;

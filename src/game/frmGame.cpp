@@ -97,8 +97,7 @@ void frmGame::Unload() {
         return;
     }
     unloaded_ = true;
-    modSettings::SaveSettings(services_.store, settings_);
-    if (!services_.store.Flush()) {
+    if (!modSettings::SaveSettings(services_.store, settings_)) {
         qWarning("Миневка: the settings could not be saved; the previous ones are kept.");
     }
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "params/read_number.h"
 
@@ -34,7 +35,7 @@ std::string StoredNumber(int16_t value) {
     return text;
 }
 
-void LoadSettings(SettingsStore& store, Settings& settings) {
+void LoadSettings(const StoreReader& store, Settings& settings) {
     // The ranges are checked on the wide values, so that a stored number beyond 16 bits
     // gets the default instead of wrapping into range.
     int32_t sizeX = params::ReadNumber(store.Read(kSettingsSection, "SizeX", "8"));
@@ -75,38 +76,38 @@ void LoadSettings(SettingsStore& store, Settings& settings) {
 
 namespace {
 
-void WriteOverCurrent(SettingsStore& store, const Settings& settings) {
-    std::array<WinnerRecord, params::kRecordCount> records = settings.Records;
-    if (settings.LoadedRecords) {
-        // The store's entries as a start would load them, repairs included.
-        Settings current;
-        LoadSettings(store, current);
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (records[i] == (*settings.LoadedRecords)[i]) {
-                records[i] = current.Records[i];
-            }
-        }
-    }
-    store.Write(kSettingsSection, "SizeX", StoredNumber(settings.Params.SizeX));
-    store.Write(kSettingsSection, "SizeY", StoredNumber(settings.Params.SizeY));
-    store.Write(kSettingsSection, "KolMines", StoredNumber(settings.Params.KolMines));
-    store.Write(kSettingsSection, "Rang", StoredNumber(settings.Params.Rang));
-    for (size_t i = 0; i < records.size(); ++i) {
-        store.Write(kRecordsSection, RecordKey("Name", i), records[i].Name);
-        store.Write(kRecordsSection, RecordKey("Time", i), StoredNumber(records[i].Time));
-    }
+void Put(StoredTexts& texts, std::string_view section, std::string_view key, std::string text) {
+    texts[std::string(section) + '/' + std::string(key)] = std::move(text);
 }
 
 }  // namespace
 
-void SaveSettings(SettingsStore& store, const Settings& settings) {
-    // A look without the lock first: a close that changes nothing writes nothing at all.
-    store.Reload(false);
-    WriteOverCurrent(store, settings);
-    if (store.NothingToWrite() || !store.Reload(true)) {
-        return;
-    }
-    WriteOverCurrent(store, settings);
+bool SaveSettings(SettingsStore& store, const Settings& settings) {
+    return store.Save([&settings](const StoreReader& now, bool seen) {
+        std::array<WinnerRecord, params::kRecordCount> records = settings.Records;
+        // With nothing to see, no other copy has saved since this one loaded: this copy's
+        // table is written as it is.
+        if (settings.LoadedRecords && seen) {
+            // The store's entries as a start would load them, repairs included.
+            Settings current;
+            LoadSettings(now, current);
+            for (size_t i = 0; i < records.size(); ++i) {
+                if (records[i] == (*settings.LoadedRecords)[i]) {
+                    records[i] = current.Records[i];
+                }
+            }
+        }
+        StoredTexts texts;
+        Put(texts, kSettingsSection, "SizeX", StoredNumber(settings.Params.SizeX));
+        Put(texts, kSettingsSection, "SizeY", StoredNumber(settings.Params.SizeY));
+        Put(texts, kSettingsSection, "KolMines", StoredNumber(settings.Params.KolMines));
+        Put(texts, kSettingsSection, "Rang", StoredNumber(settings.Params.Rang));
+        for (size_t i = 0; i < records.size(); ++i) {
+            Put(texts, kRecordsSection, RecordKey("Name", i), records[i].Name);
+            Put(texts, kRecordsSection, RecordKey("Time", i), StoredNumber(records[i].Time));
+        }
+        return texts;
+    });
 }
 
 }  // namespace modSettings

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Game parameters and best times, and their trip to and from the per-user store.
-// Free of Qt; the QSettings store lives in its own file.
+// Free of Qt; the store on disk lives in files of its own (file_store.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,33 +34,40 @@ struct Settings {
     std::optional<std::array<WinnerRecord, params::kRecordCount>> LoadedRecords;
 };
 
-// A per-user store of texts addressed by section and key (UTF-8).
-class SettingsStore {
+// Texts by "Section/Key" (UTF-8).
+using StoredTexts = std::map<std::string, std::string>;
+
+// Reads a store's texts addressed by section and key.
+class StoreReader {
 public:
-    virtual ~SettingsStore() = default;
+    virtual ~StoreReader() = default;
     // The stored text, or defaultText when the key does not exist.
     virtual std::string Read(std::string_view section, std::string_view key,
-                             std::string_view defaultText) = 0;
-    virtual void Write(std::string_view section, std::string_view key, std::string_view text) = 0;
-    // From now on Read answers from the store as it is now, and what was written before
-    // is dropped: another copy of the program may have saved since this one started.
-    // Exclusive: no other copy saves until Flush. True when the store was read again; a
-    // store that no other process shares has nothing to do.
-    virtual bool Reload([[maybe_unused]] bool exclusive) { return false; }
-    // True when Flush would write nothing: the store holds everything written already.
-    virtual bool NothingToWrite() const { return false; }
-    // Makes what was written lasting; false when it could not be, the old store kept.
-    virtual bool Flush() { return true; }
+                             std::string_view defaultText) const = 0;
 };
 
+// A per-user store of texts. Read answers from the store as it was at the start.
+class SettingsStore : public StoreReader {
+public:
+    // What a save writes, from the store as it is at that moment: `now` reads it, and
+    // `seen` is false when nothing of it could be seen (no file, or none that could be
+    // read), so that no other copy of the program can have saved since this one started.
+    using Compose = std::function<StoredTexts(const StoreReader& now, bool seen)>;
+    // One save, whole: the store as it is now, under a lock that keeps other copies'
+    // saves out, goes through compose, and what comes out replaces the store in one step,
+    // or is not written at all when the store holds it already. False when it could not
+    // be saved.
+    virtual bool Save(const Compose& compose) = 0;
+};
 // The stored form of a number: one leading blank for values of 0 and more (" 8").
 std::string StoredNumber(int16_t value);
 
 // Reads all ten values and repairs those out of range; writes nothing.
-void LoadSettings(SettingsStore& store, Settings& settings);
+void LoadSettings(const StoreReader& store, Settings& settings);
 // Writes all ten values, over the store as it is now: the parameters are this run's, and
 // so is each best-times entry this run changed (a new record, a reset); an entry it did
-// not change keeps what the store holds now, which another copy may have saved.
-void SaveSettings(SettingsStore& store, const Settings& settings);
+// not change keeps what the store holds now, which another copy may have saved. False
+// when the store could not be saved.
+bool SaveSettings(SettingsStore& store, const Settings& settings);
 
 }  // namespace modSettings

@@ -102,6 +102,9 @@ TEST_P(RecordFlowTest, StoresBetterTimeThenAsksNameThenShowsTable) {
             EXPECT_TRUE(dialog.isModal());
             EXPECT_EQ(settings.Records[rank].Time, c.seconds) << "time stored before the name";
             Type(QStringLiteral("Игрок"));
+            // In the table while the dialog is still open, so that a record survives the
+            // display dying under it.
+            EXPECT_EQ(settings.Records[rank].Name, "Игрок") << "the name waits for the close";
             Press(Qt::Key_Return);
         },
         [&](QDialog& dialog) {

@@ -57,7 +57,7 @@ Program::Program(const QString& configHome, bool asNobody)
     : Program(ProgramEnvironment(configHome), asNobody) {}
 
 Program::Program(const QProcessEnvironment& environment, bool asNobody,
-                 const QString& workingDirectory) {
+                 const QString& workingDirectory, const QString& executable) {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     if (!workingDirectory.isEmpty()) {
@@ -70,7 +70,7 @@ Program::Program(const QProcessEnvironment& environment, bool asNobody,
             }
         });
     }
-    process_.start(QStringLiteral(MINEVKA_EXECUTABLE), {});
+    process_.start(executable.isEmpty() ? QStringLiteral(MINEVKA_EXECUTABLE) : executable, {});
 }
 
 Program::~Program() {

@@ -25,9 +25,9 @@ class Program {
 public:
     Program(const QString& configHome, bool asNobody);
     // asNobody: run as an ordinary user (root writes anywhere); workingDirectory: empty
-    // for the test's own.
+    // for the test's own; executable: empty for the program as built.
     Program(const QProcessEnvironment& environment, bool asNobody,
-            const QString& workingDirectory = {});
+            const QString& workingDirectory = {}, const QString& executable = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on the stores players really have: hand-edited, damaged, private,
-// read-only, linked from a dotfile repository, a pipe in the file's place, leftovers of
-// killed saves, files beside the store, no home at all. Each run starts the program,
-// closes it with SIGTERM, and looks at the store's bytes and mode and at the folder.
+// read-only, linked from a dotfile repository, a pipe in the file's place, far too large,
+// deleted while the game runs, leftovers of killed saves, the player's own files beside
+// the store, a renamed executable, no home at all. Each run starts the program, closes it
+// with SIGTERM, and looks at the store's bytes and mode and at the folder.
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "tests/faults/program.h"
 #include "tests/faults/store_check.h"
+#include "tests/support/leftovers.h"
 
 namespace {
 
@@ -42,6 +45,7 @@ struct Place {
     QString file;        // the store
     QProcessEnvironment env;
     QString workingDirectory;
+    QString executable;  // empty: the program as built
     bool asNobody = false;
     // Taken before the run, for the checks after it.
     std::optional<QByteArray> bytesBefore;
@@ -137,6 +141,7 @@ struct Case {
     const char* name;
     std::function<void(Place&)> before;
     std::function<void(const Place&, const QByteArray& output)> after;
+    std::function<void(const Place&)> whileRunning = {};
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -167,8 +172,11 @@ TEST_P(StoreCases, KeepEveryValueThePlayerHad) {
     p.bytesBefore = FileBytes(p.file);
     p.modeBefore = ModeOf(p.file);
 
-    Program program(p.env, p.asNobody, p.workingDirectory);
+    Program program(p.env, p.asNobody, p.workingDirectory, p.executable);
     ASSERT_TRUE(program.WaitUntilReady()) << "the program did not start: " << program.Report();
+    if (c.whileRunning) {
+        c.whileRunning(p);
+    }
     program.Send(SIGTERM);
     ASSERT_TRUE(program.ClosedNormally()) << program.Report();
     c.after(p, program.Output());
@@ -323,40 +331,102 @@ const Case kCases[] = {
          EXPECT_EQ(Listing(p.workingDirectory), QStringList{});
          EXPECT_EQ(Warnings(output), QStringList{});
      }},
+    {"RelativeHomeSaysWhatIsWrong",
+     [](Place& p) {
+         p.env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+         p.env.insert(QStringLiteral("HOME"), QStringLiteral("home"));
+         p.workingDirectory = p.root + QStringLiteral("/cwd");
+         ASSERT_TRUE(QDir().mkpath(p.workingDirectory));
+     },
+     [](const Place& p, const QByteArray& output) {
+         EXPECT_EQ(Listing(p.workingDirectory), QStringList{});
+         ExpectOneWarning(output, "HOME (home) is not an absolute path");
+     }},
+    {"StoreDeletedWhileTheGameRuns", [](Place& p) { WriteStore(p.file, GoodToRepair()); },
+     [](const Place& p, const QByteArray&) {
+         ExpectStored(p.file, Repaired());
+         EXPECT_EQ(Listing(p.folder), QStringList{"minevka.conf"});
+     },
+     [](const Place& p) { ASSERT_TRUE(QFile::remove(p.file)); }},
+    {"PlayersFilesBesideTheStoreStay",
+     [](Place& p) {
+         WriteStore(p.file, GoodToRepair());
+         for (const char* name : {"minevka.conf.new-backup", "minevka.conf.check-me",
+                                  "minevka.conf.lock.old", "minevka.conf.new-2023-01-01"}) {
+             WriteBytes(p.folder + u'/' + QLatin1String(name), "the player's");
+         }
+     },
+     [](const Place& p, const QByteArray&) {
+         ExpectStored(p.file, Repaired());
+         EXPECT_EQ(Listing(p.folder),
+                   (QStringList{"minevka.conf", "minevka.conf.check-me", "minevka.conf.lock.old",
+                                "minevka.conf.new-2023-01-01", "minevka.conf.new-backup"}));
+     }},
+    {"HugeStoreIsLeftAlone",
+     [](Place& p) {
+         QByteArray huge = "[Settings]\nRang=\" 3\"\n[Extra]\n";
+         for (int i = 0; huge.size() < (3 << 20); ++i) {
+             huge += "Key" + QByteArray::number(i) + "=\" value\"\n";
+         }
+         WriteBytes(p.file, huge);
+     },
+     [](const Place& p, const QByteArray& output) {
+         ExpectUntouched(p);
+         EXPECT_EQ(Listing(p.folder), QStringList{"minevka.conf"});
+         ExpectOneWarning(output, "cannot be read");
+     }},
 };
+
+// An executable whose name is no plain file name: copied under that name, it keeps its
+// store in the config folder, as "minevka".
+class RenamedProgram : public testing::TestWithParam<const char*> {};
+
+TEST_P(RenamedProgram, KeepsItsStoreInsideTheConfigFolder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString configHome = root.filePath(QStringLiteral("config"));
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(configHome));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString executable = bin + u'/' + QLatin1String(GetParam());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MINEVKA_EXECUTABLE), executable));
+    Program program(faults_test::ProgramEnvironment(configHome), false, {}, executable);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Report();
+    program.Send(SIGTERM);
+    ASSERT_TRUE(program.ClosedNormally()) << program.Report();
+    EXPECT_EQ(Listing(root.path()), (QStringList{"bin", "config"}));
+    EXPECT_EQ(Listing(configHome), QStringList{"minevka"});
+    ExpectStored(configHome + QStringLiteral("/minevka/minevka.conf"), Defaults());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RenamedProgram, testing::Values("...", "...game", ".hidden", "..x"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::to_string(info.index);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
 
-void MakeOld(const QString& path, int seconds) {
-    const time_t then = time(nullptr) - seconds;
-    const utimbuf times{then, then};
-    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
-}
-
-// Saves killed in the middle (a full copy of the store under another name, a lock) and
-// a lock whose PID another copy of the program took since: the next close removes them,
-// without waiting out the lock.
+// Saves killed in the middle (a full copy of the store under another name, an older
+// version's lock of it, the lock file nobody holds any more) and one of a live process
+// long stale: the next close removes them, and nothing else.
 TEST(Leftovers, RemovedByTheNextClose) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString folder = root.filePath(QStringLiteral("minevka"));
     const QString file = folder + QStringLiteral("/minevka.conf");
+    const QString dead = QString::number(testing_files::DeadPid());
     WriteStore(file, GoodToRepair());
-    WriteStore(file + QStringLiteral(".new-999999-1"), GoodStore());
-    WriteStore(file + QStringLiteral(".check-999999-2"), GoodStore());
-    WriteBytes(file + QStringLiteral(".new-999999-3.lock"), "999999\nminevka\n\n");
+    WriteStore(file + ".new-" + dead + "-1", GoodStore());
+    WriteStore(file + ".check-" + dead + "-2", GoodStore());
+    WriteBytes(file + ".new-" + dead + "-3.lock", dead.toLatin1() + "\nminevka\n\n");
+    WriteBytes(file + QStringLiteral(".lock"), "");
+    // PID 1 lives, but no save takes this long.
+    WriteStore(file + QStringLiteral(".new-1-4"), GoodStore());
+    testing_files::MakeOld(file + QStringLiteral(".new-1-4"), 3600);
     WriteBytes(folder + QStringLiteral("/notes.txt"), "not the store's");
-
-    // Another copy of the program, alive, holds the PID the stale lock names.
-    QTemporaryDir otherHome;
-    Program other(otherHome.path(), false);
-    ASSERT_TRUE(other.WaitUntilReady()) << other.Report();
-    WriteBytes(file + QStringLiteral(".lock"),
-               QByteArray::number(other.Pid()) + '\n' + QByteArray(MINEVKA_EXECUTABLE) + "\n\n");
-    MakeOld(file + QStringLiteral(".lock"), 5);
 
     Program program(root.path(), false);
     ASSERT_TRUE(program.WaitUntilReady()) << program.Report();
@@ -364,9 +434,61 @@ TEST(Leftovers, RemovedByTheNextClose) {
     ASSERT_TRUE(program.ClosedNormally()) << program.Report();
     ExpectStored(file, Repaired());
     EXPECT_EQ(Listing(folder), (QStringList{"minevka.conf", "notes.txt"}));
-    other.Send(SIGTERM);
-    EXPECT_TRUE(other.ClosedNormally()) << other.Report();
 }
+
+// Two real copies: the first closes and is slow at its sync (a busy disk, or stopped
+// there); the second resets the table and closes meanwhile, gives up waiting for the lock
+// and saves without it. The first, going on, must not put its older merge over that
+// save, and the second's close must not hang.
+enum class Slowness { BusyDisk, Stopped };
+
+class OvertakenSave : public testing::TestWithParam<Slowness> {};
+
+TEST_P(OvertakenSave, KeepsTheSaveMadeMeanwhile) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString file = root.filePath(QStringLiteral("minevka/minevka.conf"));
+    const QString mark = root.filePath(QStringLiteral("syncing"));
+    WriteStore(file, GoodToRepair());
+    QProcessEnvironment env = faults_test::ProgramEnvironment(root.path());
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MINEVKA_SYNC_DELAY));
+    env.insert(QStringLiteral("MINEVKA_TEST_SYNC_MARK"), mark);
+    env.insert(QStringLiteral("MINEVKA_TEST_SYNC_DELAY_MS"),
+               GetParam() == Slowness::BusyDisk ? QStringLiteral("4000") : QStringLiteral("300"));
+    Program first(env, false);
+    ASSERT_TRUE(first.WaitUntilReady()) << first.Report();
+    first.Send(SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(mark); }, 5000))
+        << "the first copy did not reach its sync: " << first.Report();
+    if (GetParam() == Slowness::Stopped) {
+        first.Send(SIGSTOP);
+    }
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(MINEVKA_STORE_COPY), {file});
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second copy's close hung";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    if (GetParam() == Slowness::Stopped) {
+        first.Send(SIGCONT);
+    }
+    ASSERT_TRUE(first.ClosedNormally()) << first.Report();
+
+    StoredValues expected = Repaired();
+    for (const char* key : {"Records/Name0", "Records/Name1", "Records/Name2"}) {
+        expected[QLatin1String(key)] = QStringLiteral("Неизвестен");
+    }
+    for (const char* key : {"Records/Time0", "Records/Time1", "Records/Time2"}) {
+        expected[QLatin1String(key)] = QStringLiteral(" 999");
+    }
+    ExpectStored(file, expected);
+    EXPECT_EQ(Listing(QFileInfo(file).absolutePath()), QStringList{"minevka.conf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, OvertakenSave,
+                         testing::Values(Slowness::BusyDisk, Slowness::Stopped),
+                         [](const testing::TestParamInfo<Slowness>& info) {
+                             return info.param == Slowness::BusyDisk ? "BusyDisk" : "Stopped";
+                         });
 
 // A close that changes nothing leaves the file as it is: the same file, not rewritten.
 TEST(UnchangedClose, WritesNothing) {

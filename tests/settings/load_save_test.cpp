@@ -8,13 +8,13 @@
 #include <ostream>
 #include <string>
 
+#include "settings/file_store.h"
 #include "settings/modSettings.h"
-#include "settings/qsettings_store.h"
 #include "tests/settings/store_files.h"
 
 namespace {
 
-using modSettings::QSettingsStore;
+using modSettings::FileStore;
 using modSettings::Settings;
 using params::GameParams;
 using settings_test::StoredText;
@@ -58,7 +58,7 @@ TEST_P(LoadSettingsTest, ReadsAndRepairsWithoutWriting) {
     const QString path = c.file ? folder.WriteFile(*c.file) : folder.NewPath();
     Settings settings = settings_test::Scrambled();
     {
-        auto store = QSettingsStore::InFile(path);
+        auto store = FileStore::InFile(path);
         ASSERT_TRUE(store.Readable());
         modSettings::LoadSettings(store, settings);
     }
@@ -178,11 +178,10 @@ Settings Sample() {
 TEST(SaveSettingsTest, FreshGameStoresTheTenDefaultTexts) {
     StoreFolder folder;
     const QString path = folder.NewPath();
-    auto store = QSettingsStore::InFile(path);
+    auto store = FileStore::InFile(path);
     Settings settings;
     modSettings::LoadSettings(store, settings);
-    modSettings::SaveSettings(store, settings);
-    ASSERT_TRUE(store.Flush());
+    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
 
     const struct {
         const char* key;
@@ -200,9 +199,8 @@ TEST(SaveSettingsTest, FreshGameStoresTheTenDefaultTexts) {
 TEST(SaveSettingsTest, RoundTripKeepsEveryValue) {
     StoreFolder folder;
     const QString path = folder.NewPath();
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, Sample());
-    ASSERT_TRUE(store.Flush());
+    auto store = FileStore::InFile(path);
+    ASSERT_TRUE(modSettings::SaveSettings(store, Sample()));
     ExpectSettings(settings_test::LoadedFromCopy(path),
                    {Params(30, 20, 551, 3), {0, 998, 999}, {"Иван Петров", "  с пробелами  ", ""}});
 }
@@ -215,9 +213,8 @@ TEST_P(NameRoundTripTest, NameComesBackAsTyped) {
     const QString path = folder.NewPath();
     Settings settings = Sample();
     settings.Records[1].Name = GetParam();
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, settings);
-    ASSERT_TRUE(store.Flush());
+    auto store = FileStore::InFile(path);
+    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
     EXPECT_EQ(settings_test::LoadedFromCopy(path).Records[1].Name, GetParam());
 }
 
@@ -233,10 +230,9 @@ TEST(SaveSettingsTest, RepairedValuesAreWrittenBackRepaired) {
         "[Records]\nTime0=\" 99999\"\nTime1=\" 57\"\nName1=Оля\n");
     Settings settings;
     {
-        auto store = QSettingsStore::InFile(path);
+        auto store = FileStore::InFile(path);
         modSettings::LoadSettings(store, settings);
-        modSettings::SaveSettings(store, settings);
-        ASSERT_TRUE(store.Flush());
+        ASSERT_TRUE(modSettings::SaveSettings(store, settings));
     }
     EXPECT_EQ(StoredText(path, "Settings/SizeX"), " 8");
     EXPECT_EQ(StoredText(path, "Settings/SizeY"), " 12");

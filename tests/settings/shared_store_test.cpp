@@ -1,33 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The store as the player's file system has it: shared by two copies of the program,
-// linked from elsewhere, private or read-only, with leftovers of saves that were killed.
+// deleted or replaced while the game runs, linked from elsewhere, private or read-only,
+// with leftovers of saves that were killed and the player's own files beside it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "settings/file_store.h"
 #include "settings/modSettings.h"
-#include "settings/qsettings_store.h"
+#include "settings/store_file.h"
 #include "tests/settings/store_files.h"
+#include "tests/support/leftovers.h"
 
 namespace {
 
-using modSettings::QSettingsStore;
+using modSettings::FileStore;
 using modSettings::Settings;
 using modSettings::WinnerRecord;
 using settings_test::StoredText;
 using settings_test::StoreFolder;
+using testing_files::MakeOld;
 
 constexpr char kStart[] =
     "[Records]\nName0=Аня\nName1=Боря\nName2=Вера\nTime0=\" 50\"\nTime1=\" 60\"\nTime2=\" 70\"\n\n"
@@ -63,8 +68,8 @@ TEST_P(TwoCopiesTest, EachKeepsWhatTheOtherChanged) {
     const TwoCopiesCase& c = GetParam();
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
-    auto firstStore = QSettingsStore::InFile(path);
-    auto secondStore = QSettingsStore::InFile(path);
+    auto firstStore = FileStore::InFile(path);
+    auto secondStore = FileStore::InFile(path);
     Settings first;
     Settings second;
     modSettings::LoadSettings(firstStore, first);
@@ -73,10 +78,8 @@ TEST_P(TwoCopiesTest, EachKeepsWhatTheOtherChanged) {
     second.Params = {30, 16, 99, 2};
     c.first(first);
     c.second(second);
-    modSettings::SaveSettings(firstStore, first);
-    ASSERT_TRUE(firstStore.Flush());
-    modSettings::SaveSettings(secondStore, second);
-    ASSERT_TRUE(secondStore.Flush());
+    ASSERT_TRUE(modSettings::SaveSettings(firstStore, first));
+    ASSERT_TRUE(modSettings::SaveSettings(secondStore, second));
 
     const Settings stored = settings_test::LoadedFromCopy(path);
     for (size_t i = 0; i < 3; ++i) {
@@ -110,7 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](Settings& s) { NewRecord(s, 0, 12, "Первый"); }, Reset,
                                   kNoRecords},
                     TwoCopiesCase{"nothing_changed_keeps_the_table", [](Settings&) {},
-                                  [](Settings&) {}, kStartRecords}),
+                                  [](Settings&) {}, kStartRecords},
+                    // The second copy resets and wins again in the old record's time: its
+                    // entry differs from what it loaded by the name alone, and is still its.
+                    TwoCopiesCase{"reset_then_a_win_in_the_old_time_over_a_record",
+                                  [](Settings& s) { NewRecord(s, 1, 20, "Первый"); },
+                                  [](Settings& s) {
+                                      Reset(s);
+                                      NewRecord(s, 1, 60, "Второй");
+                                  },
+                                  {{{999, "Неизвестен"}, {60, "Второй"}, {999, "Неизвестен"}}}},
+                    TwoCopiesCase{"reset_then_a_win_in_the_old_time",
+                                  [](Settings&) {},
+                                  [](Settings& s) {
+                                      Reset(s);
+                                      NewRecord(s, 1, 60, "Второй");
+                                  },
+                                  {{{999, "Неизвестен"}, {60, "Второй"}, {999, "Неизвестен"}}}}),
     [](const testing::TestParamInfo<TwoCopiesCase>& info) { return info.param.name; });
 
 struct FileId {
@@ -131,11 +150,10 @@ bool SameFile(const FileId& a, const FileId& b) {
 
 // Loads and saves, as one run of the program that changes nothing.
 void RunWithoutChanges(const QString& path) {
-    auto store = QSettingsStore::InFile(path);
+    auto store = FileStore::InFile(path);
     Settings settings;
     modSettings::LoadSettings(store, settings);
-    modSettings::SaveSettings(store, settings);
-    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(modSettings::SaveSettings(store, settings));
 }
 
 TEST(UnchangedCloseTest, WritesNothingWhenTheFileHoldsItAll) {
@@ -194,9 +212,8 @@ TEST(FileKindTest, PrivateStoreStaysPrivate) {
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0600), 0);
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, Changed());
-    ASSERT_TRUE(store.Flush());
+    auto store = FileStore::InFile(path);
+    ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
     EXPECT_EQ(ModeOf(path) & 07777, 0600u);
     EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
 }
@@ -205,12 +222,11 @@ TEST(FileKindTest, ReadOnlyStoreIsNotReplaced) {
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
-    auto store = QSettingsStore::InFile(path);
+    auto store = FileStore::InFile(path);
     Settings loaded;
     modSettings::LoadSettings(store, loaded);
     EXPECT_EQ(loaded.Records[0].Name, "Аня");
-    modSettings::SaveSettings(store, Changed());
-    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(modSettings::SaveSettings(store, Changed()));
     EXPECT_EQ(settings_test::FileBytes(path), QByteArray(kStart));
     EXPECT_EQ(ModeOf(path) & 07777, 0444u);
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
@@ -230,13 +246,12 @@ TEST(FileKindTest, LinkedStoreWritesItsTarget) {
         file.write(kStart);
     }
     ASSERT_EQ(symlink("../dotfiles/minevka.conf", QFile::encodeName(link).constData()), 0);
-    auto store = QSettingsStore::InFile(link);
+    auto store = FileStore::InFile(link);
     Settings settings;
     modSettings::LoadSettings(store, settings);
     EXPECT_EQ(settings.Records[2].Name, "Вера");
     settings.Records[0] = {11, "Новый"};
-    modSettings::SaveSettings(store, settings);
-    ASSERT_TRUE(store.Flush());
+    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
     EXPECT_TRUE(S_ISLNK(ModeOf(link)));
     EXPECT_EQ(QFile::symLinkTarget(link), target);
     EXPECT_EQ(StoredText(target, "Records/Time0"), " 11");
@@ -248,52 +263,215 @@ TEST(FileKindTest, LinkedStoreWritesItsTarget) {
         QStringList{QStringLiteral("minevka.conf")});
 }
 
-// The PID of a process that has ended.
-pid_t DeadPid() {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 void WriteText(const QString& path, const QByteArray& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QFile::WriteOnly));
     file.write(text);
 }
 
-void MakeOld(const QString& path, int seconds) {
-    const time_t then = time(nullptr) - seconds;
-    const utimbuf times{then, then};
-    ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
+struct LeftoverCase {
+    const char* name;
+    QString suffix;  // after "<store>."
+    int ageSeconds;  // 0: just made
+    bool removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-// Saves killed in the middle leave their files; the next save removes those of dead
-// processes, and breaks a lock whose PID a live process of the same name took since.
-TEST(LeftoversTest, RemovedAtTheNextSave) {
+class LeftoversTest : public testing::TestWithParam<LeftoverCase> {};
+
+// What saves killed in the middle left beside the store goes at the next save, when its
+// process is gone or it is older than any save takes; every other file stays.
+TEST_P(LeftoversTest, OnlyThisProgramsOwnAreRemoved) {
+    const LeftoverCase& c = GetParam();
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
-    const QString dead = QString::number(DeadPid());
-    const QString self = QCoreApplication::applicationFilePath();
-    WriteText(path + ".new-" + dead + "-1", kStart);
-    WriteText(path + ".new-" + dead + "-1.lock", dead.toLatin1() + "\nminevka\nhost\n");
-    WriteText(path + ".check-" + dead + "-2", kStart);
-    WriteText(path + ".lock", QByteArray::number(getpid()) + '\n' + self.toUtf8() + "\n\n");
-    MakeOld(path + ".lock", 60);
-    // A save of a live copy in progress, and a file that is not the store's.
-    const QString live = path + ".new-1-7";
-    WriteText(live, kStart);
-    WriteText(folder.Path() + "/notes.txt", "mine");
-
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, Changed());
-    ASSERT_TRUE(store.Flush());
-    QStringList expected{QFileInfo(path).fileName(), QFileInfo(live).fileName(), "notes.txt"};
-    expected.sort();
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    const QString beside = path + u'.' + c.suffix;
+    WriteText(beside, kStart);
+    if (c.ageSeconds > 0) {
+        MakeOld(beside, c.ageSeconds);
+    }
+    auto store = FileStore::InFile(path);
+    ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
+    EXPECT_EQ(QFileInfo::exists(beside), !c.removed);
     EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
+}
+
+const QString kDead = QString::number(testing_files::DeadPid());
+// PID 1 lives as long as the machine: a live process that is not this one.
+const QString kLive = QStringLiteral("1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LeftoversTest,
+    testing::Values(
+        LeftoverCase{"new_file_of_a_dead_process", "new-" + kDead + "-1", 0, true},
+        LeftoverCase{"check_file_of_a_dead_process", "check-" + kDead + "-2", 0, true},
+        LeftoverCase{"old_lock_of_a_dead_process", "new-" + kDead + "-3.lock", 0, true},
+        LeftoverCase{"lock_nobody_holds", "lock", 0, true},
+        LeftoverCase{"fresh_new_file_of_a_live_process", "new-" + kLive + "-7", 0, false},
+        LeftoverCase{"stale_new_file_of_a_live_process", "new-" + kLive + "-7", 11 * 60, true},
+        LeftoverCase{"live_process_just_under_the_age_limit", "new-" + kLive + "-7", 9 * 60, false},
+        LeftoverCase{"players_backup", "new-backup", 0, false},
+        LeftoverCase{"players_note", "check-me", 0, false},
+        LeftoverCase{"players_old_lock", "lock.old", 0, false},
+        LeftoverCase{"players_dated_copy", "new-2023-01-01", 0, false},
+        LeftoverCase{"leading_zero_pid", "new-0" + kDead + "-1", 0, false},
+        LeftoverCase{"something_after_the_count", "new-" + kDead + "-1.bak", 0, false}),
+    [](const testing::TestParamInfo<LeftoverCase>& info) { return info.param.name; });
+
+// A filter on the store's system calls for as long as it lives.
+class CallFilter {
+public:
+    explicit CallFilter(modSettings::CallFilter filter) {
+        modSettings::SetCallFilter(std::move(filter));
+    }
+    ~CallFilter() { modSettings::SetCallFilter({}); }
+    CallFilter(const CallFilter&) = delete;
+    CallFilter& operator=(const CallFilter&) = delete;
+};
+
+// The store deleted while the game runs (a clean-up, a dotfile tool): no other copy has
+// saved since, so the close writes this copy's table as it holds it.
+TEST(ReplacedUnderTheGameTest, DeletedStoreGetsThisCopysTable) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(kStart);
+    auto store = FileStore::InFile(path);
+    Settings settings;
+    modSettings::LoadSettings(store, settings);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
+    const Settings stored = settings_test::LoadedFromCopy(path);
+    EXPECT_EQ(stored.Records, kStartRecords);
+}
+
+// A save that another copy's save overtakes (it gave up waiting for the lock while this
+// one was slow at its sync) merges again with it before its rename.
+TEST(ReplacedUnderTheGameTest, SaveMadeMeanwhileIsMergedNotOverwritten) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(kStart);
+    auto slow = FileStore::InFile(path);
+    auto quick = FileStore::InFile(path, 50);
+    Settings slowCopy;
+    Settings quickCopy;
+    modSettings::LoadSettings(slow, slowCopy);
+    modSettings::LoadSettings(quick, quickCopy);
+    NewRecord(slowCopy, 0, 12, "Медленный");
+    Reset(quickCopy);
+    bool quickSaved = false;
+    {
+        CallFilter filter([&](modSettings::SystemCall call) {
+            // Only the slow copy's first sync: the quick one saves then, untouched.
+            if (call == modSettings::SystemCall::DataSync && !quickSaved) {
+                quickSaved = true;
+                EXPECT_TRUE(modSettings::SaveSettings(quick, quickCopy));
+            }
+            return 0;
+        });
+        ASSERT_TRUE(modSettings::SaveSettings(slow, slowCopy));
+    }
+    ASSERT_TRUE(quickSaved);
+    const Settings stored = settings_test::LoadedFromCopy(path);
+    EXPECT_EQ(stored.Records[0], (WinnerRecord{12, "Медленный"}));
+    EXPECT_EQ(stored.Records[1], WinnerRecord{}) << "the other copy's reset was undone";
+    EXPECT_EQ(stored.Records[2], WinnerRecord{});
+}
+
+// A file that cannot be read at close for a moment (no descriptors left) is read again;
+// one that stays unreadable gets this copy's values, as a deleted one would.
+TEST(ReplacedUnderTheGameTest, ReadErrorAtCloseKeepsTheChanges) {
+    for (const int failures : {1, 4}) {
+        SCOPED_TRACE(failures);
+        StoreFolder folder;
+        const QString path = folder.WriteFile(kStart);
+        auto store = FileStore::InFile(path);
+        Settings settings;
+        modSettings::LoadSettings(store, settings);
+        NewRecord(settings, 2, 33, "Новый");
+        int opens = 0;
+        {
+            CallFilter filter([&](modSettings::SystemCall call) {
+                return call == modSettings::SystemCall::Open && ++opens <= failures ? EMFILE : 0;
+            });
+            EXPECT_TRUE(modSettings::SaveSettings(store, settings));
+        }
+        const Settings stored = settings_test::LoadedFromCopy(path);
+        EXPECT_EQ(stored.Records[2], (WinnerRecord{33, "Новый"}));
+        EXPECT_EQ(stored.Records[0], kStartRecords[0]);
+    }
+}
+
+// The replacement is as private as the store from its first byte on, and the folder is
+// synced after the rename, so that the rename survives a power cut.
+TEST(FileKindTest, ReplacementHasTheStoresModeFromItsFirstByte) {
+    for (const mode_t mode : {0600u, 0640u, 0644u}) {
+        SCOPED_TRACE(mode);
+        StoreFolder folder;
+        const QString path = folder.WriteFile(kStart);
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
+        auto store = FileStore::InFile(path);
+        std::vector<mode_t> modes;  // of the new file, at each call once it exists
+        mode_t modeAtWrite = 0;
+        std::vector<modSettings::SystemCall> calls;
+        {
+            CallFilter filter([&](modSettings::SystemCall call) {
+                calls.push_back(call);
+                for (const QString& name : QDir(folder.Path()).entryList(QDir::Files)) {
+                    if (name.contains(QLatin1String(".new-"))) {
+                        modes.push_back(ModeOf(folder.Path() + u'/' + name) & 07777);
+                        if (call == modSettings::SystemCall::Write) {
+                            modeAtWrite = modes.back();
+                        }
+                    }
+                }
+                return 0;
+            });
+            ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
+        }
+        ASSERT_FALSE(modes.empty());
+        for (const mode_t seen : modes) {
+            EXPECT_EQ(seen & ~mode, 0u)
+                << "the new file was open to more than the store: " << std::oct << seen;
+        }
+        EXPECT_EQ(modeAtWrite, mode);
+        EXPECT_EQ(ModeOf(path) & 07777, mode);
+        const auto rename = std::find(calls.begin(), calls.end(), modSettings::SystemCall::Rename);
+        EXPECT_NE(std::find(rename, calls.end(), modSettings::SystemCall::FolderSync), calls.end())
+            << "the folder is not synced after the rename";
+    }
+}
+
+// A failed data sync is a failed save: the previous file stays, nothing is left beside it.
+TEST(FileKindTest, FailedSyncKeepsThePreviousFile) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(kStart);
+    auto store = FileStore::InFile(path);
+    {
+        CallFilter filter([](modSettings::SystemCall call) {
+            return call == modSettings::SystemCall::DataSync ? EIO : 0;
+        });
+        EXPECT_FALSE(modSettings::SaveSettings(store, Changed()));
+    }
+    EXPECT_EQ(settings_test::FileBytes(path), QByteArray(kStart));
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()});
+}
+
+// A file far larger than any store (a million keys, one huge value) is not read: the game
+// starts from the defaults at once and leaves it exactly as it is.
+TEST(FileKindTest, HugeFileIsLeftAlone) {
+    StoreFolder folder;
+    QByteArray huge = kStart;
+    huge += "[Extra]\nValue=" + QByteArray(2 << 20, 'x') + '\n';
+    const QString path = folder.WriteFile(huge);
+    auto store = FileStore::InFile(path);
+    EXPECT_FALSE(store.Readable());
+    Settings loaded = settings_test::Scrambled();
+    modSettings::LoadSettings(store, loaded);
+    EXPECT_EQ(loaded.Records[0].Time, 999);
+    modSettings::SaveSettings(store, Changed());
+    EXPECT_EQ(settings_test::FileBytes(path), huge);
 }
 
 }  // namespace

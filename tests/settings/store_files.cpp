@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QSettings>
 
-#include "settings/qsettings_store.h"
+#include "settings/file_store.h"
 
 namespace settings_test {
 namespace {
@@ -63,7 +63,7 @@ std::optional<QString> StoredText(const QString& path, const QString& key) {
 }
 
 modSettings::Settings LoadedFromCopy(const QString& path) {
-    auto store = modSettings::QSettingsStore::InFile(FreshCopy(path));
+    auto store = modSettings::FileStore::InFile(FreshCopy(path));
     EXPECT_TRUE(store.Readable());
     modSettings::Settings loaded = Scrambled();
     modSettings::LoadSettings(store, loaded);

@@ -4,14 +4,17 @@
 namespace testing_window {
 
 std::string MemoryStore::Read(std::string_view section, std::string_view key,
-                              std::string_view defaultText) {
+                              std::string_view defaultText) const {
     const auto it = values.find(std::string(section) + "/" + std::string(key));
     return it == values.end() ? std::string(defaultText) : it->second;
 }
 
-void MemoryStore::Write(std::string_view section, std::string_view key, std::string_view text) {
-    values[std::string(section) + "/" + std::string(key)] = std::string(text);
-    ++writes;
+bool MemoryStore::Save(const Compose& compose) {
+    for (auto& [key, text] : compose(*this, true)) {
+        values[key] = std::move(text);
+        ++writes;
+    }
+    return true;
 }
 
 }  // namespace testing_window

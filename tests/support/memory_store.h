@@ -13,10 +13,10 @@ namespace testing_window {
 class MemoryStore : public modSettings::SettingsStore {
 public:
     std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) override;
-    void Write(std::string_view section, std::string_view key, std::string_view text) override;
+                     std::string_view defaultText) const override;
+    bool Save(const Compose& compose) override;
     std::map<std::string, std::string> values;  // "Section/Key" -> text
-    int writes = 0;
+    int writes = 0;                             // values written
 };
 
 }  // namespace testing_window

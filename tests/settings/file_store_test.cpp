@@ -14,13 +14,13 @@
 #include <ostream>
 #include <string>
 
+#include "settings/file_store.h"
 #include "settings/modSettings.h"
-#include "settings/qsettings_store.h"
 #include "tests/settings/store_files.h"
 
 namespace {
 
-using modSettings::QSettingsStore;
+using modSettings::FileStore;
 using modSettings::Settings;
 using settings_test::StoreFolder;
 
@@ -46,15 +46,24 @@ TEST(ApplicationNameTest, IsTheFileNameWithoutFolderAndExtension) {
     const struct {
         const char* path;
         const char* name;
-    } cases[] = {{"/usr/games/minevka", "minevka"},   {"/home/u/bin/minevka-copy", "minevka-copy"},
-                 {"C:/Games/minevka.exe", "minevka"}, {"/opt/my.game.bin", "my.game"},
-                 {"/tmp/Миневка 2.exe", "Миневка 2"}, {"minevka", "minevka"}};
+    } cases[] = {{"/usr/games/minevka", "minevka"},
+                 {"/home/u/bin/minevka-copy", "minevka-copy"},
+                 {"C:/Games/minevka.exe", "minevka"},
+                 {"/opt/my.game.bin", "my.game"},
+                 {"/tmp/Миневка 2.exe", "Миневка 2"},
+                 {"minevka", "minevka"},
+                 // Names that would put the store outside its folder, or hide it.
+                 {"/opt/...", "minevka"},
+                 {"/opt/...game", "minevka"},
+                 {"/opt/.hidden", "minevka"},
+                 {"/opt/..x", "minevka"},
+                 {"", "minevka"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(QSettingsStore::ApplicationNameFrom(QString::fromUtf8(c.path)),
+        EXPECT_EQ(FileStore::ApplicationNameFrom(QString::fromUtf8(c.path)),
                   QString::fromUtf8(c.name))
             << c.path;
     }
-    EXPECT_EQ(QSettingsStore::ApplicationName(), "settings_tests");
+    EXPECT_EQ(FileStore::ApplicationName(), "settings_tests");
 }
 
 // Two executable names, two stores: a renamed copy starts from the defaults.
@@ -69,12 +78,11 @@ TEST(ApplicationNameTest, EachNameHasAStoreOfItsOwn) {
         QDir(configHome + u'/' + name).removeRecursively();
     }
 
-    QSettingsStore firstStore(first);
+    FileStore firstStore(first);
     EXPECT_EQ(firstStore.FileName(), configHome + "/minevka/minevka.conf");
-    modSettings::SaveSettings(firstStore, Sample());
-    ASSERT_TRUE(firstStore.Flush());
+    ASSERT_TRUE(modSettings::SaveSettings(firstStore, Sample()));
 
-    QSettingsStore renamedStore(renamed);
+    FileStore renamedStore(renamed);
     EXPECT_EQ(renamedStore.FileName(), configHome + "/minevka-renamed/minevka-renamed.conf");
     Settings loaded = settings_test::Scrambled();
     modSettings::LoadSettings(renamedStore, loaded);
@@ -123,12 +131,10 @@ TEST_P(UnreadableStoreTest, StartsFromTheDefaultsAndIsLeftAlone) {
     const QFileInfo before(path);
     Settings loaded = settings_test::Scrambled();
     {
-        auto store = QSettingsStore::InFile(path);
+        auto store = FileStore::InFile(path);
         EXPECT_FALSE(store.Readable());
         modSettings::LoadSettings(store, loaded);
         modSettings::SaveSettings(store, Sample());
-        EXPECT_TRUE(store.NothingToWrite());
-        store.Flush();
     }
     ExpectDefaults(loaded);
     const QFileInfo after(path);
@@ -150,17 +156,39 @@ INSTANTIATE_TEST_SUITE_P(Stores, UnreadableStoreTest,
 TEST(SaveTest, SaveOverADamagedFileRepairsIt) {
     StoreFolder folder;
     const QString path = MakeJunk(folder);
-    auto store = QSettingsStore::InFile(path);
+    auto store = FileStore::InFile(path);
     ASSERT_TRUE(store.Readable());
     Settings loaded = settings_test::Scrambled();
     modSettings::LoadSettings(store, loaded);
     EXPECT_EQ(loaded.Params.SizeX, 20);
     EXPECT_EQ(loaded.Records[0].Time, 5);
-    modSettings::SaveSettings(store, Sample());
-    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(modSettings::SaveSettings(store, Sample()));
     const Settings saved = settings_test::LoadedFromCopy(path);
     EXPECT_EQ(saved.Params.SizeY, 16);
     EXPECT_EQ(saved.Records[2].Name, "Дина");
+}
+
+// A quote left open in a hand-edited file costs its own line: the lines after it keep
+// their values, and the next close writes them back.
+TEST(SaveTest, UnterminatedQuoteCostsItsLineAlone) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(
+        "[Records]\nName0=\"Ann\nName1=Боря\nTime0=\" 12\"\nTime1=\" 34\"\n"
+        "[Settings]\nKolMines=\" 30\nRang=\" 3\"\nSizeX=\" 12\"\nSizeY=\" 11\"\n");
+    auto store = FileStore::InFile(path);
+    Settings loaded = settings_test::Scrambled();
+    modSettings::LoadSettings(store, loaded);
+    EXPECT_EQ(loaded.Records[0].Name, "Неизвестен");
+    EXPECT_EQ(loaded.Records[0].Time, 12);
+    EXPECT_EQ(loaded.Records[1].Name, "Боря");
+    EXPECT_EQ(loaded.Records[1].Time, 34);
+    EXPECT_EQ(loaded.Params.KolMines, 10);
+    EXPECT_EQ(loaded.Params.Rang, 3);
+    EXPECT_EQ(loaded.Params.SizeX, 12);
+    EXPECT_EQ(loaded.Params.SizeY, 11);
+    ASSERT_TRUE(modSettings::SaveSettings(store, loaded));
+    EXPECT_EQ(settings_test::StoredText(path, "Records/Name1"), "Боря");
+    EXPECT_EQ(settings_test::StoredText(path, "Settings/SizeY"), " 11");
 }
 
 // Files that read, but hold keys or values that QSettings cannot write back as they were
@@ -173,9 +201,8 @@ TEST(SaveTest, KeysTheStoreCannotWriteBackDoNotStopTheSave) {
         ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
         StoreFolder folder;
         const QString path = folder.WriteFile(seed.readAll());
-        auto store = QSettingsStore::InFile(path);
-        modSettings::SaveSettings(store, Sample());
-        EXPECT_TRUE(store.Flush());
+        auto store = FileStore::InFile(path);
+        EXPECT_TRUE(modSettings::SaveSettings(store, Sample()));
         const Settings loaded = settings_test::LoadedFromCopy(path);
         EXPECT_EQ(loaded.Params.SizeX, 30);
         EXPECT_EQ(loaded.Records[0].Time, 12);
@@ -253,15 +280,14 @@ TEST_P(FailedSaveKeepsOldFileTest, ReportsFailureAndLeavesTheOldFileWhole) {
     Settings settings = Sample();
     // Long enough that the new file cannot fit under the size limit.
     settings.Records[0].Name = std::string(8192, 'x');
-    auto store = QSettingsStore::InFile(path);
-    modSettings::SaveSettings(store, settings);
+    auto store = FileStore::InFile(path);
     bool saved = true;
     if (c.breakage == Breakage::kDiskFull) {
         FileSizeLimit limit(4096);
-        saved = store.Flush();
+        saved = modSettings::SaveSettings(store, settings);
     } else {
         ReadOnlyFolder readOnly(folder.Path());
-        saved = store.Flush();
+        saved = modSettings::SaveSettings(store, settings);
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(settings_test::FileBytes(path), before);

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The store's text: INI lines as QSettings writes them, read one line at a time so that a
+// damaged line (an unterminated quote, a comment, a line without "=") costs itself alone.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace modSettings::ini {
+
+// The values of a file by full name, "Section/Key" (a key outside any section, or in
+// [General], has no section part), unquoted and with escapes decoded.
+using Texts = std::map<std::string, std::string>;
+
+struct Document {
+    Texts texts;           // later lines win, as in QSettings
+    bool damaged = false;  // some line was dropped
+};
+
+Document Parse(std::string_view bytes);
+
+// The file QSettings would write for these values: a section for each first part of a
+// name ([General] for names without one), sections and keys in order, names escaped as
+// QSettings escapes them, a blank line between sections.
+std::string Write(const Texts& texts);
+
+// The value as QSettings writes a text: quoted when it has blanks at its ends or a ",", ";"
+// or "=", control characters, quotes and backslashes escaped, a leading "@" doubled.
+std::string EscapedValue(std::string_view text);
+
+}  // namespace modSettings::ini
