@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "desktop/toolkit_texts.h"
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(HoldStartMessage);
     QApplication app(toolkitArgc, toolkitArgv);
     ReleaseStartMessages();
+    desktop::LoadToolkitTexts(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
     QApplication::setWindowIcon(WindowIcon());
 
