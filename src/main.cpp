@@ -15,6 +15,7 @@
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "game/termination.h"
+#include "game/window_accessibility.h"
 #include "icon_scaling.h"
 #include "settings/modSettings.h"
 #include "settings/qsettings_store.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     QApplication app(toolkitArgc, toolkitArgv);
     ReleaseStartMessages();
     desktop::LoadToolkitTexts(app);
+    game::InstallWindowAccessibility();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
     QApplication::setWindowIcon(WindowIcon());
 
