@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "desktop/no_display.h"
 #include "desktop/toolkit_texts.h"
 #include "field/random_source.h"
 #include "game/frmGame.h"
@@ -36,10 +37,8 @@ std::vector<HeldMessage> heldMessages;
 
 void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fputs(
-            "minevka: found no display to open (X11 needs DISPLAY and a running X server; "
-            "Wayland needs the qt6-wayland package)\n",
-            stderr);
+        std::fprintf(stderr, "minevka: found no display to open: %s\n",
+                     desktop::NoDisplayReason().toLocal8Bit().constData());
         std::_Exit(1);
     }
     heldMessages.push_back({type, QByteArray(context.category ? context.category : ""), text});
