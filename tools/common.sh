@@ -37,11 +37,12 @@ mapfile -t BUILD_PACKAGES < <(echo g++; control_packages Build-Depends Depends R
 # What the tests and benchmarks need besides: GoogleTest and Google Benchmark, a real X server
 # and input for the end-to-end tests, screenshots, the desktop-entry and AppStream validators,
 # the locales and GLib's desktop-entry search for the menu-search test, an SVG renderer for the
-# scalable icon, the Debian package tools (dpkg-dev, debhelper, lintian), and a headless
-# Wayland compositor for the start on Wayland.
+# scalable icon, the Debian package tools (dpkg-dev, debhelper, lintian), a headless Wayland
+# compositor for the start on Wayland, and the session bus, the accessibility bus and its
+# Python client for reading the game as a screen reader does.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick
     openbox desktop-file-utils appstream appstream-util locales python3-gi gir1.2-glib-2.0
-    librsvg2-bin dpkg-dev debhelper lintian weston)
+    librsvg2-bin dpkg-dev debhelper lintian weston dbus at-spi2-core python3-pyatspi)
 # The sanitizer and fuzzing build uses clang and its runtime.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 
