@@ -27,10 +27,13 @@ until [ -S "$E2E_TMP/run/$socket" ]; do
 done
 e2e_log "weston listens on $socket"
 
-# The protocol on stderr shows what the game asks of the compositor.
+# The protocol on stderr shows what the game asks of the compositor. Qt's Wayland platform
+# leaves some of libwayland's objects to the end of the process, and a plugin it unloads
+# cannot be named in a suppression: under the sanitizers the leak check is left to the
+# X11 tests, which run the same code of the game's own.
 env -u DISPLAY -u XDG_CONFIG_HOME -u QT_SCALE_FACTOR -u QT_STYLE_OVERRIDE \
     HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run" WAYLAND_DISPLAY="$socket" \
-    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     "$E2E_GAME" >"$E2E_TMP/game.out" 2>"$E2E_TMP/protocol.log" &
 E2E_GAME_PID=$!
 E2E_PIDS+=("$E2E_GAME_PID")
