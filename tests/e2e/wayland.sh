@@ -63,16 +63,5 @@ e2e_wait_game_exit
 # Only the protocol's own lines: the toolkit's warnings would be the player's too.
 warnings=$(grep -v '^\[' "$E2E_TMP/protocol.log" | grep -v '^ *$' || true)
 [ -z "$warnings" ] || e2e_fail "the game warned: $warnings"
-e2e_expect_store "after SIGTERM on Wayland" <<'KEYS'
-Settings/SizeX=" 8"
-Settings/SizeY=" 8"
-Settings/KolMines=" 10"
-Settings/Rang=" 0"
-Records/Name0=Неизвестен
-Records/Name1=Неизвестен
-Records/Name2=Неизвестен
-Records/Time0=" 999"
-Records/Time1=" 999"
-Records/Time2=" 999"
-KEYS
+e2e_expect_first_store "after SIGTERM on Wayland"
 e2e_log "passed"
