@@ -177,11 +177,9 @@ private:
     std::array<QAccessible::Id, kParts.size()> parts_{};
 };
 
-QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
-    // The client area has no meta-object of its own: Qt asks with its base class's name.
-    if (className != QLatin1String("QWidget") || object == nullptr) {
-        return nullptr;
-    }
+// Found by its type, not by the class name Qt asks with: the client area may or may not
+// have a meta-object of its own.
+QAccessibleInterface* WindowFactory(const QString&, QObject* object) {
     auto* client = dynamic_cast<ClientArea*>(object);
     return client != nullptr ? new AreaAccessible(client) : nullptr;
 }
