@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "desktop/no_display.h"
+#include "desktop/toolkit_texts.h"
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "game/termination.h"
+#include "game/window_accessibility.h"
 #include "icon_scaling.h"
 #include "settings/modSettings.h"
 #include "settings/file_store.h"
@@ -34,10 +37,8 @@ std::vector<HeldMessage> heldMessages;
 
 void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fputs(
-            "minevka: found no display to open (X11 needs DISPLAY and a running X server; "
-            "Wayland needs the qt6-wayland package)\n",
-            stderr);
+        std::fprintf(stderr, "minevka: found no display to open: %s\n",
+                     desktop::NoDisplayReason().toLocal8Bit().constData());
         std::_Exit(1);
     }
     heldMessages.push_back({type, QByteArray(context.category ? context.category : ""), text});
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     previousHandler = qInstallMessageHandler(HoldStartMessage);
     QApplication app(toolkitArgc, toolkitArgv);
     ReleaseStartMessages();
+    desktop::LoadToolkitTexts(app);
+    game::InstallWindowAccessibility();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
     QApplication::setWindowIcon(WindowIcon());
 

@@ -4,16 +4,45 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the game needs to build and run.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins
-    fonts-dejavu-core fonts-liberation2 fonts-wine)
+# control_packages FIELD...: the packages debian/control names in those fields, the first
+# of each set of alternatives, without versions, architectures or ${substitutions}; those
+# only the package's own tests build with (<!nocheck>) are left out.
+control_packages() {
+    awk -v fields=" $* " '
+        /^#/ { next }
+        /^[^ \t]/ {
+            field = $0
+            sub(/:.*/, "", field)
+            take = index(fields, " " field " ")
+            sub(/^[^:]*:/, "")
+        }
+        take { list = list "," $0 }
+        END {
+            n = split(list, items, ",")
+            for (i = 1; i <= n; i++) {
+                item = items[i]
+                if (item ~ /<!nocheck>/) continue
+                sub(/\|.*/, "", item)
+                gsub(/\(.*\)|\[.*\]|<.*>|[ \t]/, "", item)
+                if (item != "" && item !~ /^\$/) print item
+            }
+        }' "$ROOT/debian/control"
+}
+
+# Debian packages the game needs to build and run: the compiler, which Debian's own builds
+# take for granted, and debian/control's build dependencies (debhelper's level aside), and
+# what the package depends on and recommends. debian/control is the one list of them.
+mapfile -t BUILD_PACKAGES < <(echo g++; control_packages Build-Depends Depends Recommends |
+    grep -vx debhelper-compat)
 # What the tests and benchmarks need besides: GoogleTest and Google Benchmark, a real X server
 # and input for the end-to-end tests, screenshots, the desktop-entry and AppStream validators,
 # the locales and GLib's desktop-entry search for the menu-search test, an SVG renderer for the
-# scalable icon, and the Debian package tools (dpkg-dev, debhelper, lintian).
+# scalable icon, the Debian package tools (dpkg-dev, debhelper, lintian), a headless Wayland
+# compositor for the start on Wayland, and the session bus, the accessibility bus and its
+# Python client for reading the game as a screen reader does.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick
     openbox desktop-file-utils appstream appstream-util locales python3-gi gir1.2-glib-2.0
-    librsvg2-bin dpkg-dev debhelper lintian)
+    librsvg2-bin dpkg-dev debhelper lintian weston dbus at-spi2-core python3-pyatspi)
 # The sanitizer and fuzzing build uses clang and its runtime.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -18,20 +18,30 @@ version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 # dpkg-buildpackage writes next to the tree it builds, so the tree is a copy of its own: the
 # checkout stays clean and the build folders are left out.
 work=$build_dir/deb
+tree=$work/minevka-$version
 rm -rf "$work"
-mkdir -p "$work/minevka-$version"
-# From a git checkout, what git would commit (tracked files and new ones it does not ignore).
+mkdir -p "$tree"
+# From a git checkout, what git tracks, as the checkout has it (a note lying in the
+# checkout is not the program's); otherwise the tree less its build folders.
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    (cd "$source_dir" && git ls-files -z --cached |
         xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-        tar --null -T - -cf -) | tar -C "$work/minevka-$version" -xf -
+        tar --null -T - -cf -) | tar -C "$tree" -xf -
 else
     tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./.cache' -cf - . |
-        tar -C "$work/minevka-$version" -xf -
+        tar -C "$tree" -xf -
 fi
+# The source package is the same from any checkout: modes as git keeps them (0644, or
+# 0755 for a program) whatever the umask, and every time the changelog's.
+find "$tree" -type d -exec chmod 0755 {} +
+find "$tree" -type f -perm /111 -exec chmod 0755 {} +
+find "$tree" -type f ! -perm /111 -exec chmod 0644 {} +
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+export SOURCE_DATE_EPOCH
+find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # The source package too, so that lintian can judge both.
-(cd "$work/minevka-$version" && dpkg-buildpackage --build=full --no-sign --jobs-try=auto) \
+(cd "$tree" && dpkg-buildpackage --build=full --no-sign --jobs-try=auto) \
     >"$work/build.log" 2>&1 || {
     tail -n 40 "$work/build.log" >&2
     echo "dpkg-buildpackage failed; the whole log is $work/build.log" >&2

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class QDialog;
@@ -16,6 +17,17 @@ class QWidget;
 namespace dialogs {
 
 QRect TwipsRect(int left, int top, int width, int height);
+
+// Every control of a dialog is made the same way: constructed on the dialog (or a frame
+// of it) with the arguments before the parent, named, and placed at its box in twips.
+template <class Control, class... Arguments>
+Control* Place(QWidget* parent, const QString& name, const QRect& twipsBox,
+               Arguments&&... arguments) {
+    auto* control = new Control(std::forward<Arguments>(arguments)..., parent);
+    control->setObjectName(name);
+    control->setGeometry(twipsBox);
+    return control;
+}
 
 // Caption, fixed client size in twips, close box only, 8-point sans font, centred over
 // the owner once shown and again once framed.

@@ -4,40 +4,71 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 #include <initializer_list>
+#include <vector>
 
 #include "desktop/twips.h"
 #include "dialogs/dialog_frame.h"
+#include "dialogs/link_label.h"
 #include "dialogs/web_browser.h"
 
 namespace dialogs {
 
 namespace {
 
-// The contact links. The project has no addresses of its own yet, so they point into the
-// reserved example domains.
-struct Link {
-    const char* name;
-    const char* text;
-    const char* target;
-};
-constexpr std::array<Link, 4> kLinks = {{
-    {"Label2", "Письмо разработчикам", "mailto:minevka@example.org"},
-    {"Label3", "Сообщить об ошибке", "mailto:minevka-bugs@example.org"},
-    {"Label4", "Страница «Миневки»", "http://minevka.example.org"},
-    {"Label5", "Новые версии", "http://downloads.minevka.example.org"},
-}};
-
 constexpr const char* kNote =
     "Программа на C++20 и Qt 6. Поле и правила игры вынесены в отдельную библиотеку без Qt.";
 constexpr const char* kCredits =
     "Разработчики «Миневки». Свободная программа: GNU GPL, версия 3 или новее.";
 constexpr const char* kPlaceAndYear = "Земля, 2026";
+
+// A box on the dialog, in twips.
+struct Box {
+    int left, top, width, height;
+    QRect Pixels() const { return TwipsRect(left, top, width, height); }
+};
+
+// The contact links, Label2 to Label5 in the order of their numbers. The project has no
+// addresses of its own yet, so they point into the reserved example domains.
+struct Link {
+    const char* name;
+    const char* text;
+    const char* target;
+    Box box;
+};
+constexpr std::array<Link, 4> kLinks = {{
+    {"Label2", "Письмо разработчикам", "mailto:minevka@example.org", {1440, 3000, 2175, 255}},
+    {"Label3", "Сообщить об ошибке", "mailto:minevka-bugs@example.org", {1440, 3600, 2055, 255}},
+    {"Label4", "Страница «Миневки»", "http://minevka.example.org", {1440, 4560, 2175, 255}},
+    {"Label5", "Новые версии", "http://downloads.minevka.example.org", {1440, 5160, 2175, 255}},
+}};
+
+// The texts in the dialog's own font, each fitted to its box: the note and the credits
+// wrap, the joining words stand alone.
+struct Text {
+    const char* name;
+    const char* text;
+    Box box;
+    bool wraps;
+};
+constexpr std::array<Text, 5> kTexts = {{
+    {"Label9", kNote, {240, 840, 4695, 495}, true},
+    {"Label10", kCredits, {240, 1440, 4815, 495}, true},
+    {"Label8", "OR", {2160, 3360, 615, 255}, false},
+    {"Label6", "AND", {2160, 4080, 375, 255}, false},
+    {"Label7", "OR", {2160, 4920, 615, 255}, false},
+}};
+
+constexpr Box kTitleBox{1275, 0, 2745, 630};
+constexpr Box kPlaceBox{1320, 2280, 2610, 480};
+constexpr Box kBrowserBox{2760, 4080, 135, 135};
+constexpr Box kOkBox{3960, 5160, 1215, 375};
 
 const QColor kNavy(0, 0, 128);
 const QColor kBlue(0, 0, 255);
@@ -101,87 +132,72 @@ constexpr std::array<std::array<int, 4>, 2> kShapes = {{
 dlgAbout::dlgAbout(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgAbout"));
     SetUpDialog(*this, QStringLiteral("О программе"), 5325, 5640);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    // The background is white whatever the desktop's theme, so every colour that goes on
+    // it is the light palette's too: black texts, lines and caption, a white button. A
+    // dark theme's light text would vanish here.
+    setPalette(QPalette(Qt::white, Qt::white));
     setAutoFillBackground(true);
     setMouseTracking(true);
 
-    auto label = [this](const char* name, const QString& text, QRect box) {
-        auto* created = new QLabel(text, this);
-        created->setObjectName(QString::fromLatin1(name));
+    auto label = [this](const char* name, const QString& text, const Box& box) {
+        auto* created = Place<QLabel>(this, QString::fromLatin1(name), box.Pixels(), text);
         created->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        created->setGeometry(box);
         return created;
     };
 
     LoadTahoma();
-    const QRect titleBox = TwipsRect(1275, 0, 2745, 630);
-    Label1_ = label("Label1", QStringLiteral("МИНЕВКА v1.0"), titleBox);
+    Label1_ = label("Label1", QStringLiteral("МИНЕВКА v1.0"), kTitleBox);
     Label1_->setFont(FontOf({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 26.25));
     SetTextColour(Label1_, QColor(255, 0, 0));
     Label1_->setAlignment(Qt::AlignCenter);
     Label1_->adjustSize();
     // The title grows or shrinks about the middle of its box, so it stays centred.
+    const QRect titleBox = kTitleBox.Pixels();
     Label1_->move(titleBox.x() + (titleBox.width() - Label1_->width()) / 2, titleBox.y());
 
-    Label9_ = label("Label9", QString::fromUtf8(kNote), TwipsRect(240, 840, 4695, 495));
-    Label9_->setWordWrap(true);
-    Label10_ = label("Label10", QString::fromUtf8(kCredits), TwipsRect(240, 1440, 4815, 495));
-    Label10_->setWordWrap(true);
-
-    Label11_ = label("Label11", QString::fromUtf8(kPlaceAndYear), TwipsRect(1320, 2280, 2610, 480));
+    Label11_ = label("Label11", QString::fromUtf8(kPlaceAndYear), kPlaceBox);
     Label11_->setFont(FontOf({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")}, 20.25));
     Label11_->adjustSize();
 
-    Label2_ =
-        label(kLinks[0].name, QString::fromUtf8(kLinks[0].text), TwipsRect(1440, 3000, 2175, 255));
-    Label8_ = label("Label8", QStringLiteral("OR"), TwipsRect(2160, 3360, 615, 255));
-    Label3_ =
-        label(kLinks[1].name, QString::fromUtf8(kLinks[1].text), TwipsRect(1440, 3600, 2055, 255));
-    Label6_ = label("Label6", QStringLiteral("AND"), TwipsRect(2160, 4080, 375, 255));
-    WebBrowser1_ = new WebBrowser(this);
-    WebBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1_->setGeometry(TwipsRect(2760, 4080, 135, 135));
-    Label4_ =
-        label(kLinks[2].name, QString::fromUtf8(kLinks[2].text), TwipsRect(1440, 4560, 2175, 255));
-    Label7_ = label("Label7", QStringLiteral("OR"), TwipsRect(2160, 4920, 615, 255));
-    Label5_ =
-        label(kLinks[3].name, QString::fromUtf8(kLinks[3].text), TwipsRect(1440, 5160, 2175, 255));
+    for (std::size_t i = 0; i < kTexts.size(); ++i) {
+        texts_[i] = label(kTexts[i].name, QString::fromUtf8(kTexts[i].text), kTexts[i].box);
+        texts_[i]->setWordWrap(kTexts[i].wraps);
+    }
+    WebBrowser1_ = Place<WebBrowser>(this, QStringLiteral("WebBrowser1"), kBrowserBox.Pixels());
+    for (std::size_t i = 0; i < kLinks.size(); ++i) {
+        const auto n = static_cast<std::int16_t>(i + 1);
+        links_[i] = Place<LinkLabel>(this, QString::fromLatin1(kLinks[i].name),
+                                     kLinks[i].box.Pixels(), QString::fromUtf8(kLinks[i].text));
+        links_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        links_[i]->setMouseTracking(true);
+        links_[i]->installEventFilter(this);
+        connect(links_[i], &LinkLabel::Pressed, this, [this, n] { LinkClick(n); });
+    }
 
-    Command1_ = new QPushButton(QStringLiteral("OK"), this);
-    Command1_->setObjectName(QStringLiteral("Command1"));
-    Command1_->setGeometry(TwipsRect(3960, 5160, 1215, 375));
-    QPalette buttonPalette = Command1_->palette();
-    buttonPalette.setColor(QPalette::Button, Qt::white);
-    Command1_->setPalette(buttonPalette);
+    Command1_ =
+        Place<QPushButton>(this, QStringLiteral("Command1"), kOkBox.Pixels(), QStringLiteral("OK"));
     Command1_->setFocus();
     connect(Command1_, &QPushButton::clicked, this, &QDialog::accept);
     SetKeys(*this, *Command1_, nullptr);
     // The title and the place have fonts of their own and boxes sized to them; every
     // other text must fit the box it was given.
-    FitFont(*this, {{Label9_},
-                    {Label10_},
-                    {Label2_},
-                    {Label8_},
-                    {Label3_},
-                    {Label6_},
-                    {Label4_},
-                    {Label7_},
-                    {Label5_},
-                    {Command1_}});
-
-    links_ = {Label2_, Label3_, Label4_, Label5_};
-    for (QLabel* link : links_) {
-        link->setMouseTracking(true);
-        link->installEventFilter(this);
+    std::vector<Boxed> fitted{{Command1_}};
+    for (QWidget* text : texts_) {
+        fitted.push_back({text});
     }
+    for (QWidget* link : links_) {
+        fitted.push_back({link});
+    }
+    FitFont(*this, fitted);
+
     // Every other control keeps the pointer to itself, even while a button is held over
     // it: only the dialog's own surface puts the links out.
     for (QWidget* control :
-         std::initializer_list<QWidget*>{Label1_, Label6_, Label7_, Label8_, Label9_, Label10_,
-                                         Label11_, WebBrowser1_, Command1_}) {
+         std::initializer_list<QWidget*>{Label1_, Label11_, WebBrowser1_, Command1_}) {
         control->setAttribute(Qt::WA_NoMousePropagation);
+    }
+    for (QWidget* text : texts_) {
+        text->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
 
@@ -230,6 +246,22 @@ bool dlgAbout::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     }
     switch (event->type()) {
+        // The focus lights a link as the pointer does; Tab brings it, Space opens it.
+        // Enter is left to the dialog, whose default button is OK.
+        case QEvent::FocusIn:
+            Stir();
+            Ris(n);
+            return false;
+        case QEvent::FocusOut:
+            Stir();
+            Highlighted_ = false;
+            return false;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+                LinkClick(n);
+                return true;
+            }
+            return false;
         case QEvent::MouseMove:
             LinkMouseMove(n);
             return true;

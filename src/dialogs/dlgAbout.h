@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the title, a note on the program, the credits, and four contact links
-// that light up under the pointer and open their address when clicked.
+// that light up under the pointer or the focus and open their address when clicked or,
+// with the focus, on Space.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@ class QPushButton;
 
 namespace dialogs {
 
+class LinkLabel;
 class WebBrowser;
 
 class dlgAbout : public QDialog {
@@ -37,20 +39,15 @@ private:
     void LinkMouseMove(std::int16_t n);
     void LinkClick(std::int16_t n);
 
-    QLabel* Label1_;
-    QLabel* Label2_;
-    QLabel* Label3_;
-    QLabel* Label4_;
-    QLabel* Label5_;
-    QLabel* Label6_;
-    QLabel* Label7_;
-    QLabel* Label8_;
-    QLabel* Label9_;
-    QLabel* Label10_;
-    QLabel* Label11_;
+    QLabel* Label1_;   // the title
+    QLabel* Label11_;  // the place and year
+    // Label9 and Label10 (the note and the credits), Label8, Label6 and Label7 (the words
+    // joining the links).
+    std::array<QLabel*, 5> texts_;
+    // Label2 to Label5, link n at index n - 1.
+    std::array<LinkLabel*, 4> links_;
     WebBrowser* WebBrowser1_;
     QPushButton* Command1_;
-    std::array<QLabel*, 4> links_;
 
     bool Highlighted_ = false;
     // The link under the last left press, so that a click is a press and a release on it.

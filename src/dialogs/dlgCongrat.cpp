@@ -6,13 +6,12 @@
 #include <QPushButton>
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "dialogs/dialog_frame.h"
 #include "params/game_params.h"
 
 namespace dialogs {
-
-namespace {}  // namespace
 
 QString CongratText(int16_t rang) {
     static const std::array<QString, params::kRecordCount> kGroupWords = {
@@ -29,18 +28,11 @@ dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* o
     setObjectName(QStringLiteral("dlgCongrat"));
     SetUpDialog(*this, QStringLiteral("Примите поздравления!"), 2940, 2340);
 
-    Text1_ = new QLineEdit(this);
-    Text1_->setObjectName(QStringLiteral("Text1"));
-    Text1_->setGeometry(TwipsRect(120, 1200, 2655, 285));
+    Text1_ = Place<QLineEdit>(this, QStringLiteral("Text1"), TwipsRect(120, 1200, 2655, 285));
     Text1_->setMaxLength(std::numeric_limits<int>::max());
-
-    cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk_->setGeometry(TwipsRect(1560, 1800, 1215, 375));
-
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Label1_->setGeometry(TwipsRect(120, 240, 2655, 615));
+    cmdOk_ = Place<QPushButton>(this, QStringLiteral("cmdOk"), TwipsRect(1560, 1800, 1215, 375),
+                                QStringLiteral("OK"));
+    Label1_ = Place<QLabel>(this, QStringLiteral("Label1"), TwipsRect(120, 240, 2655, 615));
     Label1_->setTextFormat(Qt::PlainText);
     Label1_->setWordWrap(true);
     Label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -52,8 +44,14 @@ dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* o
     // (the display gone) keeps the new time with this name, not the last holder's.
     connect(Text1_, &QLineEdit::textChanged, this, [this] { Unload(); });
 
+    // One font for every rank, fitted to the longest congratulation: the dialog looks the
+    // same whichever group the winner joins.
+    std::vector<Boxed> texts{{cmdOk_}};
+    for (int16_t rang = 0; rang < params::kRecordCount; ++rang) {
+        texts.push_back({Label1_, CongratText(rang)});
+    }
+    FitFont(*this, texts);
     Load();
-    FitFont(*this, {{Label1_}, {cmdOk_}});
     Text1_->setFocus();
 }
 

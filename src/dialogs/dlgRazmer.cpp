@@ -17,28 +17,21 @@ namespace {
 // The boxes take text of any length while typing; it is only read on OK.
 constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
-QLineEdit* NumberBox(QWidget* parent, const char* name, int top) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(TwipsRect(1440, top, 1215, 285));
+QLineEdit* NumberBox(QWidget* parent, const QString& name, int top) {
+    auto* box = Place<QLineEdit>(parent, name, TwipsRect(1440, top, 1215, 285));
     box->setMaxLength(kNoLengthLimit);
     return box;
 }
 
-QLabel* BoxLabel(QWidget* parent, const char* name, const QString& caption, int top, int width,
+QLabel* BoxLabel(QWidget* parent, const QString& name, const QString& caption, int top, int width,
                  QLineEdit* buddy) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(TwipsRect(240, top, width, 255));
+    auto* label = Place<QLabel>(parent, name, TwipsRect(240, top, width, 255), caption);
     label->setBuddy(buddy);  // the access key focuses the box after the label
     return label;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int top) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(TwipsRect(2880, top, 1095, 375));
-    return button;
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, int top) {
+    return Place<QPushButton>(parent, name, TwipsRect(2880, top, 1095, 375), caption);
 }
 
 }  // namespace
@@ -47,14 +40,17 @@ dlgRazmer::dlgRazmer(params::GameParams& params, QWidget* owner) : QDialog(owner
     setObjectName(QStringLiteral("dlgRazmer"));
     SetUpDialog(*this, QStringLiteral("Размер игрового поля"), 4110, 1755);
 
-    Text1_ = NumberBox(this, "Text1", 240);
-    Label1_ = BoxLabel(this, "Label1", QStringLiteral("&Высота:"), 240, 735, Text1_);
-    Text2_ = NumberBox(this, "Text2", 720);
-    Label2_ = BoxLabel(this, "Label2", QStringLiteral("&Ширина:"), 720, 735, Text2_);
-    Text3_ = NumberBox(this, "Text3", 1200);
-    Label3_ = BoxLabel(this, "Label3", QStringLiteral("&Число мин:"), 1200, 975, Text3_);
-    cmdOk_ = Button(this, "cmdOk", QStringLiteral("OK"), 240);
-    cmdCancel_ = Button(this, "cmdCancel", QStringLiteral("Отмена"), 720);
+    Text1_ = NumberBox(this, QStringLiteral("Text1"), 240);
+    Label1_ =
+        BoxLabel(this, QStringLiteral("Label1"), QStringLiteral("&Высота:"), 240, 735, Text1_);
+    Text2_ = NumberBox(this, QStringLiteral("Text2"), 720);
+    Label2_ =
+        BoxLabel(this, QStringLiteral("Label2"), QStringLiteral("&Ширина:"), 720, 735, Text2_);
+    Text3_ = NumberBox(this, QStringLiteral("Text3"), 1200);
+    Label3_ =
+        BoxLabel(this, QStringLiteral("Label3"), QStringLiteral("&Число мин:"), 1200, 975, Text3_);
+    cmdOk_ = Button(this, QStringLiteral("cmdOk"), QStringLiteral("OK"), 240);
+    cmdCancel_ = Button(this, QStringLiteral("cmdCancel"), QStringLiteral("Отмена"), 720);
 
     setTabOrder(Text1_, Text2_);
     setTabOrder(Text2_, Text3_);

@@ -17,9 +17,8 @@ QString TimeText(int16_t time) {
 }
 
 QLabel* RowLabel(QWidget* frame, const char* group, size_t index, const QRect& place) {
-    auto* label = new QLabel(frame);
-    label->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(index));
-    label->setGeometry(place);
+    auto* label =
+        Place<QLabel>(frame, QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(index), place);
     // Names are the player's own text: shown as typed, never as markup.
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -44,17 +43,13 @@ dlgWinners::dlgWinners(modSettings::Settings& settings, QWidget* owner)
     setObjectName(QStringLiteral("dlgWinners"));
     SetUpDialog(*this, QStringLiteral("Лучшее время"), 4680, 2130);
 
-    cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk_->setGeometry(TwipsRect(3600, 1680, 975, 375));
-
-    cmdReset_ = new QPushButton(QStringLiteral("Сброс результатов"), this);
-    cmdReset_->setObjectName(QStringLiteral("cmdReset"));
-    cmdReset_->setGeometry(TwipsRect(1800, 1680, 1695, 375));
-
-    Frame1_ = new QGroupBox(QStringLiteral("Победители по разрядам"), this);
-    Frame1_->setObjectName(QStringLiteral("Frame1"));
-    Frame1_->setGeometry(TwipsRect(120, 120, 4455, 1455));
+    cmdOk_ = Place<QPushButton>(this, QStringLiteral("cmdOk"), TwipsRect(3600, 1680, 975, 375),
+                                QStringLiteral("OK"));
+    cmdReset_ =
+        Place<QPushButton>(this, QStringLiteral("cmdReset"), TwipsRect(1800, 1680, 1695, 375),
+                           QStringLiteral("Сброс результатов"));
+    Frame1_ = Place<QGroupBox>(this, QStringLiteral("Frame1"), TwipsRect(120, 120, 4455, 1455),
+                               QStringLiteral("Победители по разрядам"));
 
     static const std::array<const char*, params::kRecordCount> kRankNames = {
         "Новички:", "Любители:", "Профессионалы:"};

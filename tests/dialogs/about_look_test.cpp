@@ -3,12 +3,17 @@
 // every text inside its box with the fonts this machine has.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -149,6 +154,72 @@ TEST(AboutLook, EveryTextFitsItsBox) {
     // The place and year must stay clear of the frame below it.
     EXPECT_LE(dialog.findChild<QWidget*>("Label11")->geometry().bottom(),
               dialog.findChild<QWidget*>("Label2")->y() - 8);
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it: 1 for
+// the same colour, 21 for black on white; 3 is the least they allow for large text.
+double Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The desktop's palette for one test, given back afterwards.
+class DesktopPalette {
+public:
+    explicit DesktopPalette(const QPalette& palette) : previous_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~DesktopPalette() { QApplication::setPalette(previous_); }
+
+private:
+    QPalette previous_;
+};
+
+// A dark desktop theme (GTK's Adwaita dark hands Qt light text on dark grey) must not
+// reach the box's fixed white: every text on it, the button's caption included, is read
+// off the screen against what lies behind it.
+TEST(AboutLook, TextsStayReadableUnderADarkTheme) {
+    const DesktopPalette dark(QPalette(QColor(0x35, 0x35, 0x35), QColor(0x24, 0x24, 0x24)));
+    ASSERT_LT(QApplication::palette().color(QPalette::Window).lightness(), 64);
+    dlgAbout dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage image = dialog.grab().toImage();
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+
+    int read = 0;
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractButton*>(control)) {
+            continue;
+        }
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QRect box = control->geometry();
+        std::map<QRgb, int> counts;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                ++counts[image.pixel(x, y)];
+            }
+        }
+        // What lies behind the text covers most of the box; the ink is what stands out
+        // from it most.
+        const QColor behind(
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first);
+        double best = 1;
+        for (const auto& [pixel, count] : counts) {
+            best = std::max(best, Contrast(QColor(pixel), behind));
+        }
+        EXPECT_GE(best, 3.0) << "behind " << behind.name().toStdString();
+        ++read;
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST(AboutLook, TitleIsInTahomaWhereWineFontsAreInstalled) {

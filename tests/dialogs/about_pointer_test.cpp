@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The About box under the pointer and the keyboard: which link is lit after a run of
-// pointer moves, what a click opens, and which keys close the box.
+// pointer moves or of Tabs, what a click, Space or a screen reader's press opens, and which
+// keys close the box.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -294,6 +296,94 @@ INSTANTIATE_TEST_SUITE_P(
                               true},
                     CloseCase{"CloseBox", [](dlgAbout& d) { d.close(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Keys typed into the box, a letter each: t Tab, T Shift+Tab, s Space, r Return.
+struct KeysCase {
+    const char* name;
+    const char* keys;
+    const char* looks;
+    const char* focus;  // the control holding the focus afterwards
+    std::vector<std::string> opened;
+    bool closes;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Keys : public AboutBox, public testing::WithParamInterface<KeysCase> {};
+
+TEST_P(Keys, FocusLightsALinkAndSpaceOpensIt) {
+    for (const char* key = GetParam().keys; *key != 0; ++key) {
+        switch (*key) {
+            case 't':
+                QTest::keyClick(Window(), Qt::Key_Tab);
+                break;
+            case 'T':
+                QTest::keyClick(Window(), Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            case 's':
+                QTest::keyClick(Window(), Qt::Key_Space);
+                break;
+            case 'r':
+                QTest::keyClick(Window(), Qt::Key_Return);
+                break;
+        }
+    }
+    EXPECT_EQ(Looks(), GetParam().looks);
+    EXPECT_EQ(opened_, GetParam().opened);
+    EXPECT_EQ(!dialog_->isVisible(), GetParam().closes);
+    if (!GetParam().closes) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), GetParam().focus);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AboutBox, Keys,
+    testing::Values(KeysCase{"OpensWithOkFocusedAndNoLinkLit", "", "dddd", "Command1", {}, false},
+                    KeysCase{"TabFromOkLightsTheFirstLink", "t", "Bnnn", "Label2", {}, false},
+                    KeysCase{"EachTabMovesTheLight", "ttt", "nnBn", "Label4", {}, false},
+                    KeysCase{
+                        "TabPastTheLastLinkPutsThemOut", "ttttt", "nnnn", "Command1", {}, false},
+                    KeysCase{"ShiftTabFromOkLightsTheLastLink", "T", "nnnB", "Label5", {}, false},
+                    KeysCase{"SpaceOpensTheFocusedLink",
+                             "tts",
+                             "nBnn",
+                             "Label3",
+                             {"mailto:minevka-bugs@example.org"},
+                             false},
+                    KeysCase{"EnterOnALinkIsStillOk", "tr", "nnnn", "", {}, true},
+                    KeysCase{"SpaceOnOkClosesOpeningNothing", "s", "dddd", "", {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a screen reader finds under the box: the four links as links named by their texts,
+// which take the focus and open their address on a press.
+TEST_F(AboutBox, ScreenReaderFindsFourLinksWithAPressAction) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(dialog_.get());
+    ASSERT_NE(box, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < box->childCount(); ++i) {
+        QAccessibleInterface* child = box->child(i);
+        if (child->role() != QAccessible::Link) {
+            continue;
+        }
+        names.push_back(child->text(QAccessible::Name).toStdString());
+        EXPECT_TRUE(child->state().focusable) << names.back();
+        QAccessibleActionInterface* actions = child->actionInterface();
+        ASSERT_NE(actions, nullptr) << names.back();
+        EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            << names.back();
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Письмо разработчикам", "Сообщить об ошибке",
+                                               "Страница «Миневки»", "Новые версии"}));
+    EXPECT_EQ(opened_, (std::vector<std::string>{
+                           "mailto:minevka@example.org", "mailto:minevka-bugs@example.org",
+                           "http://minevka.example.org", "http://downloads.minevka.example.org"}));
+    // A press from the screen reader opens, it does not light or move the focus.
+    EXPECT_EQ(Looks(), "dddd");
+}
 
 TEST(ShowAbout, RunsModallyOverItsOwnerUntilEnter) {
     QWidget owner;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialogs/dlgAbout.h"
 #include "dialogs/dlgCongrat.h"
@@ -93,5 +94,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    return std::make_unique<dialogs::dlgAbout>(nullptr);
                                }}),
     [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The new-record box looks the same at every rank: one font, fitted to the longest
+// congratulation, for the label, the box and the button alike.
+TEST(CongratFont, SameAtEveryRank) {
+    modSettings::Settings settings;
+    std::vector<std::vector<double>> sizes;
+    for (int16_t rang = 0; rang < params::kRecordCount; ++rang) {
+        dialogs::dlgCongrat dialog(settings, rang, nullptr);
+        std::vector<double> these;
+        for (const char* name : {"Label1", "Text1", "cmdOk"}) {
+            these.push_back(
+                dialog.findChild<QWidget*>(QString::fromLatin1(name))->font().pointSizeF());
+        }
+        sizes.push_back(these);
+    }
+    EXPECT_EQ(sizes[1], sizes[0]);
+    EXPECT_EQ(sizes[2], sizes[0]);
+}
 
 }  // namespace

@@ -343,3 +343,19 @@ e2e_expect_store() {
     left=$(ls -A "$(dirname "$(e2e_store_file)")")
     [ "$left" = minevka.conf ] || e2e_fail "$when, left beside the store: $left"
 }
+
+# The store a first game writes when it closes: the defaults, every best time unset.
+e2e_expect_first_store() {
+    e2e_expect_store "$1" <<'KEYS'
+Settings/SizeX=" 8"
+Settings/SizeY=" 8"
+Settings/KolMines=" 10"
+Settings/Rang=" 0"
+Records/Name0=Неизвестен
+Records/Name1=Неизвестен
+Records/Name2=Неизвестен
+Records/Time0=" 999"
+Records/Time1=" 999"
+Records/Time2=" 999"
+KEYS
+}

@@ -13,16 +13,5 @@ e2e_menu_item Cyrillic_yeru
 e2e_wait_game_exit
 [ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "the game ended with status $E2E_GAME_STATUS"
 
-e2e_expect_store "after Выход" <<'KEYS'
-Settings/SizeX=" 8"
-Settings/SizeY=" 8"
-Settings/KolMines=" 10"
-Settings/Rang=" 0"
-Records/Name0=Неизвестен
-Records/Name1=Неизвестен
-Records/Name2=Неизвестен
-Records/Time0=" 999"
-Records/Time1=" 999"
-Records/Time2=" 999"
-KEYS
+e2e_expect_first_store "after Выход"
 e2e_log "passed"

@@ -62,18 +62,7 @@ kill -TERM "$a_pid"
 E2E_GAME_PID=$a_pid
 e2e_wait_game_exit
 [ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "copy A ended with status $E2E_GAME_STATUS"
-e2e_expect_store "after copy A" <<'KEYS'
-Settings/SizeX=" 8"
-Settings/SizeY=" 8"
-Settings/KolMines=" 10"
-Settings/Rang=" 0"
-Records/Name0=Неизвестен
-Records/Name1=Неизвестен
-Records/Name2=Неизвестен
-Records/Time0=" 999"
-Records/Time1=" 999"
-Records/Time2=" 999"
-KEYS
+e2e_expect_first_store "after copy A"
 
 kill -TERM "$b_pid"
 E2E_GAME_PID=$b_pid

@@ -6,6 +6,11 @@
 #                                             about the source package and the .deb
 #   check_deb.sh install BUILD_DIR ROOT       installs it with dpkg into a throw-away root
 #   check_deb.sh remove ROOT                  removes it again; nothing of it may stay
+#   check_deb.sh reproducible SOURCE_DIR BUILD_DIR
+#                                             builds again under the other umask in another
+#                                             folder: the source package and the .debs are
+#                                             the first build's, byte for byte, and the
+#                                             source holds what git tracks and no more
 # Exits 77 (skipped) when a tool is not installed.
 set -eu
 
@@ -73,6 +78,49 @@ remove)
     [ -z "$left" ] || fail "files left after removal: $left"
     rm -rf "$root"
     echo "OK: removed, nothing left"
+    ;;
+
+reproducible)
+    need dpkg-buildpackage dpkg-dev
+    need dh debhelper
+    source_dir=$1
+    first=$2
+    [ -f "$(the_deb "$first")" ] || exit 1
+    again=$first/deb-again/somewhere/else
+    if [ "$(umask)" = 0022 ]; then other=0002; else other=0022; fi
+    rm -rf "$first/deb-again"
+    (umask "$other" && bash "$source_dir/tools/make-deb.sh" "$source_dir" "$again") >/dev/null
+    compared=0
+    for built in "$first"/deb/*.dsc "$first"/deb/*.tar.* "$first"/deb/*.deb; do
+        [ -f "$built" ] || continue
+        name=$(basename "$built")
+        [ -f "$again/deb/$name" ] || fail "the second build made no $name"
+        cmp -s "$built" "$again/deb/$name" ||
+            fail "$name differs between umask $(umask) in $first and umask $other in $again"
+        compared=$((compared + 1))
+    done
+    [ "$compared" -ge 3 ] || fail "found only $compared files to compare in $first/deb"
+
+    tarball=("$first"/deb/minevka_*.tar.*)
+    listing=$(tar -tvf "${tarball[0]}")
+    # Files 0644 or 0755, folders 0755, all owned by root and of one time.
+    odd=$(echo "$listing" | grep -Ev '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx) (root/root|0/0) ' || true)
+    [ -z "$odd" ] || fail "entries with other modes or owners in the source: $odd"
+    times=$(echo "$listing" | awk '{print $4, $5}' | sort -u | wc -l)
+    [ "$times" -eq 1 ] || fail "the source's entries have $times different times"
+    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        shipped=$(tar -tf "${tarball[0]}" | sed 's|^[^/]*/||; /\/$/d; /^$/d' | sort)
+        # dpkg-source leaves out git's own files (.gitignore and the like) by default.
+        tracked=$(cd "$source_dir" && git ls-files --cached |
+            while read -r f; do [ -e "$f" ] && echo "$f"; done |
+            grep -Ev '(^|/)\.git(ignore|attributes|modules)$' | sort)
+        extra=$(comm -23 <(echo "$shipped") <(echo "$tracked"))
+        missing=$(comm -13 <(echo "$shipped") <(echo "$tracked"))
+        [ -z "$extra" ] || fail "the source ships files git does not track: $extra"
+        [ -z "$missing" ] || fail "the source lacks files git tracks: $missing"
+    fi
+    rm -rf "$first/deb-again"
+    echo "OK: $compared files the same under umask $(umask) and $other; the source is git's files"
     ;;
 
 *)
