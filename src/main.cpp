@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QByteArray>
-#include <QIcon>
-#include <QImage>
 #include <QString>
 #include <QTime>
 
@@ -11,10 +9,10 @@
 #include <vector>
 
 #include "field/random_source.h"
+#include "game/baked_pictures.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "game/termination.h"
-#include "icon_scaling.h"
 #include "settings/modSettings.h"
 #include "settings/qsettings_store.h"
 
@@ -56,13 +54,6 @@ void ReleaseStartMessages() {
     heldMessages.clear();
 }
 
-// Every size the icon theme gets, each a whole-factor enlargement of the drawn pixel art.
-QIcon WindowIcon() {
-    const std::vector<QImage> sources = {QImage(QStringLiteral(":/icon16.xpm")),
-                                         QImage(QStringLiteral(":/icon32.xpm"))};
-    return icon_scaling::MakeIcon(sources);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +70,7 @@ int main(int argc, char** argv) {
     QApplication app(toolkitArgc, toolkitArgv);
     ReleaseStartMessages();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
-    QApplication::setWindowIcon(WindowIcon());
+    QApplication::setWindowIcon(game::WindowIcon());
 
     modSettings::QSettingsStore store(modSettings::QSettingsStore::ApplicationName());
     modSettings::Settings settings;
