@@ -42,9 +42,19 @@ ClientArea::ClientArea(const Canvas& canvas, PointerHandler& handler, QWidget* p
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
-    // A plain copy; on a high-density screen each image pixel becomes a sharp block.
     QPainter painter(this);
     const QRect r = event->rect();
+    const qreal dpr = devicePixelRatioF();
+    const int ratio = qRound(dpr);
+    if (ratio > 1 && dpr == ratio) {
+        // At a whole ratio the canvas keeps the image in device pixels, each image pixel a
+        // sharp block: undoing the painter's scaling makes the repaint a plain copy.
+        painter.scale(1.0 / ratio, 1.0 / ratio);
+        painter.drawImage(r.topLeft() * ratio, canvas_.ScreenImage(ratio),
+                          QRect(r.topLeft() * ratio, r.size() * ratio));
+        return;
+    }
+    // A copy, scaled by nearest neighbour on a screen of another ratio.
     painter.drawImage(r, canvas_.Image(), r);
 }
 
