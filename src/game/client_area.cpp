@@ -43,19 +43,25 @@ ClientArea::ClientArea(const Canvas& canvas, PointerHandler& handler, QWidget* p
 
 void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect r = event->rect();
     const qreal dpr = devicePixelRatioF();
     const int ratio = qRound(dpr);
-    if (ratio > 1 && dpr == ratio) {
-        // At a whole ratio the canvas keeps the image in device pixels, each image pixel a
-        // sharp block: undoing the painter's scaling makes the repaint a plain copy.
-        painter.scale(1.0 / ratio, 1.0 / ratio);
-        painter.drawImage(r.topLeft() * ratio, canvas_.ScreenImage(ratio),
-                          QRect(r.topLeft() * ratio, r.size() * ratio));
+    if (dpr != ratio) {
+        // A ratio that is not whole: a copy scaled by nearest neighbour.
+        const QRect r = event->rect();
+        painter.drawImage(r, canvas_.Image(), r);
         return;
     }
-    // A copy, scaled by nearest neighbour on a screen of another ratio.
-    painter.drawImage(r, canvas_.Image(), r);
+    // At a whole ratio the canvas keeps the image in device pixels, each image pixel a sharp
+    // block: with the painter's scaling undone, a repaint is a plain copy. One rectangle of
+    // the region at a time, each clipped to itself, so that Qt copies whole rows; under a
+    // clip of many rectangles it would go span by span and hand the spans to its threads.
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    const QImage& shown = canvas_.ScreenImage(ratio);
+    for (const QRect& r : event->region()) {
+        const QRect pixels(r.topLeft() * ratio, r.size() * ratio);
+        painter.setClipRect(pixels);
+        painter.drawImage(pixels.topLeft(), shown, pixels);
+    }
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
