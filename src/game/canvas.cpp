@@ -63,6 +63,23 @@ void Canvas::Line(int x1, int y1, int x2, int y2, QColor colour) {
     const int sx = px < ex ? 1 : -1;
     const int sy = py < ey ? 1 : -1;
     const QRect touched = QRect(QPoint(px, py), QPoint(ex, ey)).normalized();
+    if ((px == ex) != (py == ey)) {
+        // A row or a column, as every line of a frame is: filled straight, end excluded.
+        const QRect painted =
+            QRect(QPoint(px, py), QPoint(px == ex ? ex : ex - sx, py == ey ? ey : ey - sy))
+                .normalized() &
+            image_.rect();
+        if (!painted.isEmpty()) {
+            uchar* const bits = image_.bits();
+            const qsizetype stride = image_.bytesPerLine();
+            for (int y = painted.top(); y <= painted.bottom(); ++y) {
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + painted.left(),
+                            painted.width(), rgb);
+            }
+        }
+        Changed(touched);
+        return;
+    }
     Pixels pixels(image_);
     int error = dx + dy;
     while (px != ex || py != ey) {
@@ -179,6 +196,15 @@ void Canvas::Changed(const QRect& pixels) {
 
 void Canvas::Flush() {
     if (pending_.empty()) {
+        return;
+    }
+    // After a clear (a new game) the whole image goes at once.
+    if (std::find(pending_.begin(), pending_.end(), image_.rect()) != pending_.end()) {
+        pending_.clear();
+        Mirror(image_.rect());
+        if (changed_) {
+            changed_(QRegion(image_.rect()));
+        }
         return;
     }
     // A flood opens cells row by row: rectangles side by side on one band are joined
