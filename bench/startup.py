@@ -208,8 +208,12 @@ def main():
     floor = results[(after.name, "floor")]
 
     def paired(name, key, index, compare):
-        return statistics.median(compare(g[index], f[index])
-                                 for g, f in zip(results[(name, key)], floor))
+        """The median and the quartiles of a pair's figure over the rounds."""
+        values = [compare(g[index], f[index]) for g, f in zip(results[(name, key)], floor)]
+        if len(values) < 2:
+            return values[0], values[0], values[0]
+        low, median, high = statistics.quantiles(values, n=4)
+        return median, low, high
 
     def ratio(name, key, index):
         return paired(name, key, index, lambda g, f: g / f)
@@ -225,17 +229,18 @@ def main():
     print(f"load average (1, 5, 15 min) {load_at_start[0]:.1f} {load_at_start[1]:.1f} "
           f"{load_at_start[2]:.1f} at the start, {load_at_end[0]:.1f} {load_at_end[1]:.1f} "
           f"{load_at_end[2]:.1f} at the end, on {os.cpu_count()} processors")
+    print("(in brackets: the middle half of the rounds, from the first to the third quartile)")
     print(f"floor: first paint {median_of(floor, 0) * 1000:.1f} ms, whole run "
           f"{median_of(floor, 1) * 1000:.1f} ms, peak memory {median_of(floor, 2) / 1024:.2f} MiB")
     names = [b.name for b in builds]
-    header = f"{'':48} {'goal':>10}" + "".join(f" {n:>10}" for n in names) + "  met"
+    header = f"{'':48} {'goal':>11}" + "".join(f" {n:>22}" for n in names) + "  met"
     print(header)
     missed = []
 
     def row(text, goal, values, met):
-        shown = f"{goal:>10}" if goal is not None else f"{'-':>10}"
+        shown = f"{goal:>11}" if goal is not None else f"{'-':>11}"
         verdict = "" if met is None else ("yes" if met else "NO")
-        print(f"{text:48} {shown}" + "".join(f" {v:>10}" for v in values) + f"  {verdict}")
+        print(f"{text:48} {shown}" + "".join(f" {v:>22}" for v in values) + f"  {verdict}")
         if met is False:
             missed.append(text)
 
@@ -243,15 +248,18 @@ def main():
         values = [ratio(n, key, 1) for n in names]
         goal = RUN_GOALS.get(key)
         row(f"whole run / floor, {label}", f"x{goal:.2f}" if goal else None,
-            [f"x{v:.3f}" for v in values], None if goal is None else values[-1] <= goal)
+            [f"x{m:.3f} ({lo:.3f}-{hi:.3f})" for m, lo, hi in values],
+            None if goal is None else values[-1][0] <= goal)
     for key, label, _ in CASES:
         values = [ratio(n, key, 0) for n in names]
-        row(f"to first paint / floor, {label}", None, [f"x{v:.3f}" for v in values], None)
+        row(f"to first paint / floor, {label}", None,
+            [f"x{m:.3f} ({lo:.3f}-{hi:.3f})" for m, lo, hi in values], None)
     for key, label, _ in CASES:
         values = [margin_mib(n, key) for n in names]
         goal = MEMORY_GOALS_MIB.get(key)
         row(f"peak memory - floor, {label}", f"+{goal:.2f} MiB" if goal else None,
-            [f"{v:+.2f} MiB" for v in values], None if goal is None else values[-1] <= goal)
+            [f"{m:+.2f} MiB ({lo:+.2f}/{hi:+.2f})" for m, lo, hi in values],
+            None if goal is None else values[-1][0] <= goal)
     for key, label, _ in CASES:
         values = [median_of(results[(n, key)], 1) * 1000 for n in names]
         row(f"whole run, {label}", None, [f"{v:.1f} ms" for v in values], None)
