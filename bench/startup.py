@@ -142,7 +142,8 @@ def flood_times(build, scale, repetitions):
     env.pop("LD_PRELOAD", None)
     result = subprocess.run(
         [build.window_bench, f"--benchmark_filter=^{FLOOD_BENCHMARK}$",
-         f"--benchmark_repetitions={repetitions}", "--benchmark_format=json"],
+         f"--benchmark_repetitions={repetitions}", "--benchmark_min_time=0.1",
+         "--benchmark_format=json"],
         env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True, text=True)
     report = json.loads(result.stdout)
     units = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
