@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Start-up time and peak memory of the game against its floor.
+"""Start-up, whole run and peak memory of the game against its floor, and the flooding gesture.
 
 Runs the game (minevka) and the floor program (minevka_floor: a bare Qt main window with
 the same menu bar and a back-buffered client of the same size) as whole processes, in
@@ -16,17 +16,29 @@ clock at the first paint of the main window's client and then closes the windows
 user's close would, so that each program ends by itself. For each process this gives the
 time from just before the spawn to its first paint, the time of the whole run to the
 process's exit (start, first paint and close: the game then saves its settings, the floor
-has nothing to save), and the peak resident memory (ru_maxrss from wait4). It prints the
-medians, the game's ratios to the floor and whether each aim is met (the aims are judged
-on the returning player's run, the one players make every day).
+has nothing to save), and the peak resident memory (ru_maxrss from wait4).
 
-    bench/startup.py [--build DIR] [--rounds N] [--platform offscreen|xcb] [--check]
+Every game run is paired with the floor's run of the same round: a ratio or a difference
+is taken within the round, and the figure shown is the median over the rounds, so that a
+change in the machine's load between rounds moves both sides of a pair alike. The order
+of the runs turns from round to round.
+
+With --before, a second build (the same project before a change) runs in the same rounds,
+interleaved with the first, and the table shows both: one run of each under one load.
+
+The flooding gesture is bench/window_bench's FloodGesture/0 (560 cells), at scale factors
+1 and 2 (QT_SCALE_FACTOR), offscreen, its repetitions interleaved between the builds; the
+figure is the median of the repetitions' times.
+
+    bench/startup.py [--build DIR] [--before DIR] [--rounds N] [--platform offscreen|xcb]
+                     [--flood-repetitions N] [--check]
 
 The default platform is offscreen; with xcb the processes use the X server in DISPLAY.
-Exit status: 0, or 1 with --check when an aim is missed.
+Exit status: 0, or 1 with --check when a goal is missed by the build of --build.
 """
 
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -34,11 +46,6 @@ import subprocess
 import sys
 import tempfile
 import time
-
-# The aims: start-up and the whole run each within 1.10 times the floor, peak memory
-# within the floor + 4 MiB.
-TIME_RATIO_AIM = 1.10
-MEMORY_MARGIN_AIM_KIB = 4 * 1024
 
 PAINT_MARK = "minevka-first-paint-ns "
 
@@ -50,14 +57,34 @@ SizeX=" 30"
 SizeY=" 20"
 """
 
-
 # A store kept from run to run, as a returning player's is.
 RETURNING = "returning"
 
+# The game's runs: (key, label, store contents, None for an empty store, or RETURNING).
+CASES = [("returning", "returning player", RETURNING),
+         ("first", "first start", None),
+         ("largest", "largest field, 30 x 20", LARGEST_FIELD_STORE)]
 
-def config_for(store, returning):
-    """The XDG_CONFIG_HOME to keep for a run, or None for a fresh one."""
-    return returning if store is RETURNING else None
+# The goals: (what, case or scale, limit); ratios to the floor, MiB over the floor, ms.
+RUN_GOALS = {"returning": 1.05, "first": 1.10, "largest": 1.10}
+MEMORY_GOALS_MIB = {"returning": 0.5, "first": 0.5}
+FLOOD_GOALS_MS = {1: 0.4, 2: 0.6}
+FLOOD_BENCHMARK = "FloodGesture/0"
+
+
+class Build:
+    def __init__(self, name, folder):
+        self.name = name
+        self.game = os.path.join(folder, "src", "minevka")
+        self.floor = os.path.join(folder, "bench", "minevka_floor")
+        self.clock = os.path.join(folder, "bench", "libminevka_first_paint_clock.so")
+        self.window_bench = os.path.join(folder, "bench", "window_bench")
+        for path in (self.game, self.floor, self.clock, self.window_bench):
+            if not os.path.exists(path):
+                sys.exit(f"{path} is missing: build the project first")
+        # The returning player's store is the one the game's own first run leaves behind:
+        # every later close finds it holding what it would write.
+        self.returning = tempfile.mkdtemp(prefix="minevka-startup-returning-")
 
 
 def run_once(program, store, clock, platform, display, config=None):
@@ -76,6 +103,7 @@ def run_once(program, store, clock, platform, display, config=None):
     env["XDG_CONFIG_HOME"] = config
     env["QT_QPA_PLATFORM"] = platform
     env["LD_PRELOAD"] = clock
+    env.pop("QT_SCALE_FACTOR", None)
     if display:
         env["DISPLAY"] = display
     try:
@@ -100,83 +128,153 @@ def run_once(program, store, clock, platform, display, config=None):
     return (painted[0] - start) / 1e9, (ended - start) / 1e9, usage.ru_maxrss
 
 
+def run_case(build, store, platform, display, floor=None):
+    program = floor if floor is not None else build.game
+    config = build.returning if store is RETURNING else None
+    return run_once(program, store, build.clock, platform, display, config)
+
+
+def flood_times(build, scale, repetitions):
+    """The gesture's times in ms, one a repetition, at a scale factor, offscreen."""
+    env = dict(os.environ)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    env["QT_SCALE_FACTOR"] = str(scale)
+    env.pop("LD_PRELOAD", None)
+    result = subprocess.run(
+        [build.window_bench, f"--benchmark_filter=^{FLOOD_BENCHMARK}$",
+         f"--benchmark_repetitions={repetitions}", "--benchmark_min_time=0.1",
+         "--benchmark_format=json"],
+        env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True, text=True)
+    report = json.loads(result.stdout)
+    units = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    return [b["real_time"] * units[b["time_unit"]] for b in report["benchmarks"]
+            if b.get("run_type") == "iteration" and not b.get("error_occurred")]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(here, "..", "build"),
                         help="the build folder (default: build/ beside bench/)")
-    parser.add_argument("--rounds", type=int, default=21,
-                        help="runs of each program (default 21)")
+    parser.add_argument("--before", help="a build from before a change, run alongside")
+    parser.add_argument("--rounds", type=int, default=61,
+                        help="rounds, each one run of every case (default 61)")
     parser.add_argument("--platform", default="offscreen", choices=["offscreen", "xcb"])
+    parser.add_argument("--flood-repetitions", type=int, default=30,
+                        help="gestures timed at each scale and build (default 30; 0: none)")
     parser.add_argument("--check", action="store_true",
-                        help="exit with status 1 when an aim is missed")
+                        help="exit with status 1 when a goal is missed")
     args = parser.parse_args()
 
-    game = os.path.join(args.build, "src", "minevka")
-    floor = os.path.join(args.build, "bench", "minevka_floor")
-    clock = os.path.join(args.build, "bench", "libminevka_first_paint_clock.so")
-    for path in (game, floor, clock):
-        if not os.path.exists(path):
-            sys.exit(f"{path} is missing: build the project first")
     display = os.environ.get("DISPLAY") if args.platform == "xcb" else None
     if args.platform == "xcb" and not display:
         sys.exit("--platform xcb needs DISPLAY")
+    builds = [Build("after", args.build)]
+    if args.before:
+        builds.insert(0, Build("before", args.before))
+    after = builds[-1]
+    load_at_start = os.getloadavg()
 
-    # (label, program, store contents, None for an empty store or RETURNING)
-    runs = [("floor", floor, None), ("game", game, RETURNING), ("game first", game, None),
-            ("game 30x20", game, LARGEST_FIELD_STORE)]
-    # The returning player's store is the one the game's own first run leaves behind: every
-    # later close finds it holding what it would write.
-    returning = tempfile.mkdtemp(prefix="minevka-startup-returning-")
+    # (build, case key or "floor", store)
+    runs = [(after, "floor", None)] + [(b, key, store) for b in builds for key, _, store in CASES]
     # One run of each first, so that all start from warm file caches.
-    for _, program, store in runs:
-        run_once(program, store, clock, args.platform, display, config_for(store, returning))
-    paints = {label: [] for label, _, _ in runs}
-    exits = {label: [] for label, _, _ in runs}
-    peaks = {label: [] for label, _, _ in runs}
+    for build, key, store in runs:
+        run_case(build, store, args.platform, display, after.floor if key == "floor" else None)
+    results = {(b.name, key): [] for b, key, _ in runs}
     for round_ in range(args.rounds):
-        # Rotate the order, so that none always follows the same one.
+        # Turn the order, so that none always follows the same one.
         shift = round_ % len(runs)
-        for label, program, store in runs[shift:] + runs[:shift]:
-            painted, ended, peak = run_once(program, store, clock, args.platform, display,
-                                            config_for(store, returning))
-            paints[label].append(painted)
-            exits[label].append(ended)
-            peaks[label].append(peak)
+        for build, key, store in runs[shift:] + runs[:shift]:
+            results[(build.name, key)].append(
+                run_case(build, store, args.platform, display,
+                         after.floor if key == "floor" else None))
+    for build in builds:
+        shutil.rmtree(build.returning, ignore_errors=True)
 
-    shutil.rmtree(returning, ignore_errors=True)
+    floods = {}
+    if args.flood_repetitions > 0:
+        # A few repetitions at a time, the builds taking turns.
+        batch = 5
+        for scale in FLOOD_GOALS_MS:
+            for build in builds:
+                floods[(build.name, scale)] = []
+            done = 0
+            while done < args.flood_repetitions:
+                n = min(batch, args.flood_repetitions - done)
+                for build in builds:
+                    floods[(build.name, scale)] += flood_times(build, scale, n)
+                done += n
+    load_at_end = os.getloadavg()
 
-    paint = {label: statistics.median(values) for label, values in paints.items()}
-    exit_ = {label: statistics.median(values) for label, values in exits.items()}
-    peak = {label: statistics.median(values) for label, values in peaks.items()}
+    floor = results[(after.name, "floor")]
 
-    print(f"platform {args.platform}, {args.rounds} rounds, medians; "
-          f"ratios and differences against the floor")
-    best = {label: min(values) for label, values in paints.items()}
-    print(f"{'':12} {'to first paint':>22} {'(best)':>8} {'whole run (to exit)':>24} "
-          f"{'peak memory (max RSS)':>26}")
-    for label, _, _ in runs:
-        print(f"{label:12} {paint[label] * 1000:9.1f} ms  x{paint[label] / paint['floor']:.3f}"
-              f" {best[label] * 1000:6.1f} ms"
-              f"   {exit_[label] * 1000:9.1f} ms  x{exit_[label] / exit_['floor']:.3f}"
-              f"   {peak[label] / 1024:9.1f} MiB  "
-              f"{(peak[label] - peak['floor']) / 1024:+.2f} MiB")
+    def paired(name, key, index, compare):
+        """The median and the quartiles of a pair's figure over the rounds."""
+        values = [compare(g[index], f[index]) for g, f in zip(results[(name, key)], floor)]
+        if len(values) < 2:
+            return values[0], values[0], values[0]
+        low, median, high = statistics.quantiles(values, n=4)
+        return median, low, high
 
-    ratio = paint["game"] / paint["floor"]
-    run_ratio = exit_["game"] / exit_["floor"]
-    margin = peak["game"] - peak["floor"]
-    time_met = ratio <= TIME_RATIO_AIM
-    run_met = run_ratio <= TIME_RATIO_AIM
-    memory_met = margin <= MEMORY_MARGIN_AIM_KIB
-    print(f"start-up: x{ratio:.3f} the floor, aim x{TIME_RATIO_AIM:.2f}: "
-          f"{'met' if time_met else 'MISSED'}")
-    print(f"whole run: x{run_ratio:.3f} the floor, aim x{TIME_RATIO_AIM:.2f}: "
-          f"{'met' if run_met else 'MISSED'}")
-    print(f"peak memory: the floor {margin / 1024:+.2f} MiB, aim the floor "
-          f"+{MEMORY_MARGIN_AIM_KIB // 1024} MiB: {'met' if memory_met else 'MISSED'}")
-    if args.check and not (time_met and run_met and memory_met):
-        return 1
-    return 0
+    def ratio(name, key, index):
+        return paired(name, key, index, lambda g, f: g / f)
+
+    def margin_mib(name, key):
+        return paired(name, key, 2, lambda g, f: (g - f) / 1024)
+
+    def median_of(rows, index):
+        return statistics.median(r[index] for r in rows)
+
+    print(f"platform {args.platform}, {args.rounds} rounds; each game run paired with the "
+          f"floor's run of its round, medians over the rounds")
+    print(f"load average (1, 5, 15 min) {load_at_start[0]:.1f} {load_at_start[1]:.1f} "
+          f"{load_at_start[2]:.1f} at the start, {load_at_end[0]:.1f} {load_at_end[1]:.1f} "
+          f"{load_at_end[2]:.1f} at the end, on {os.cpu_count()} processors")
+    print("(in brackets: the middle half of the rounds, from the first to the third quartile)")
+    print(f"floor: first paint {median_of(floor, 0) * 1000:.1f} ms, whole run "
+          f"{median_of(floor, 1) * 1000:.1f} ms, peak memory {median_of(floor, 2) / 1024:.2f} MiB")
+    names = [b.name for b in builds]
+    header = f"{'':48} {'goal':>11}" + "".join(f" {n:>22}" for n in names) + "  met"
+    print(header)
+    missed = []
+
+    def row(text, goal, values, met):
+        shown = f"{goal:>11}" if goal is not None else f"{'-':>11}"
+        verdict = "" if met is None else ("yes" if met else "NO")
+        print(f"{text:48} {shown}" + "".join(f" {v:>22}" for v in values) + f"  {verdict}")
+        if met is False:
+            missed.append(text)
+
+    for key, label, _ in CASES:
+        values = [ratio(n, key, 1) for n in names]
+        goal = RUN_GOALS.get(key)
+        row(f"whole run / floor, {label}", f"x{goal:.2f}" if goal else None,
+            [f"x{m:.3f} ({lo:.3f}-{hi:.3f})" for m, lo, hi in values],
+            None if goal is None else values[-1][0] <= goal)
+    for key, label, _ in CASES:
+        values = [ratio(n, key, 0) for n in names]
+        row(f"to first paint / floor, {label}", None,
+            [f"x{m:.3f} ({lo:.3f}-{hi:.3f})" for m, lo, hi in values], None)
+    for key, label, _ in CASES:
+        values = [margin_mib(n, key) for n in names]
+        goal = MEMORY_GOALS_MIB.get(key)
+        row(f"peak memory - floor, {label}", f"+{goal:.2f} MiB" if goal else None,
+            [f"{m:+.2f} MiB ({lo:+.2f}/{hi:+.2f})" for m, lo, hi in values],
+            None if goal is None else values[-1][0] <= goal)
+    for key, label, _ in CASES:
+        values = [median_of(results[(n, key)], 1) * 1000 for n in names]
+        row(f"whole run, {label}", None, [f"{v:.1f} ms" for v in values], None)
+    for scale, goal in FLOOD_GOALS_MS.items():
+        if (after.name, scale) not in floods:
+            continue
+        values = [statistics.median(floods[(n, scale)]) for n in names]
+        row(f"flooding gesture, 560 cells, scale {scale}", f"{goal:.2f} ms",
+            [f"{v:.3f} ms" for v in values], values[-1] <= goal)
+    if missed:
+        print("missed: " + "; ".join(missed))
+    else:
+        print("every goal met")
+    return 1 if args.check and missed else 0
 
 
 if __name__ == "__main__":

@@ -167,7 +167,9 @@ void FloodGesture(benchmark::State& state) {
         state.SkipWithError("the release did not flood the field");
     }
     state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
-    state.SetLabel(state.range(0) == 0 ? "560 cells" : "590 cells, won");
+    // QT_SCALE_FACTOR=2 runs the same gesture on a screen of device pixel ratio 2.
+    const std::string cells = state.range(0) == 0 ? "560 cells" : "590 cells, won";
+    state.SetLabel(cells + ", ratio " + std::to_string(qRound(w.client->devicePixelRatioF())));
 }
 BENCHMARK(FloodGesture)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 

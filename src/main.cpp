@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QByteArray>
-#include <QIcon>
-#include <QImage>
 #include <QString>
 #include <QTime>
 
@@ -13,11 +11,11 @@
 #include "desktop/no_display.h"
 #include "desktop/toolkit_texts.h"
 #include "field/random_source.h"
+#include "game/baked_pictures.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
 #include "game/termination.h"
 #include "game/window_accessibility.h"
-#include "icon_scaling.h"
 #include "settings/modSettings.h"
 #include "settings/file_store.h"
 
@@ -57,13 +55,6 @@ void ReleaseStartMessages() {
     heldMessages.clear();
 }
 
-// Every size the icon theme gets, each a whole-factor enlargement of the drawn pixel art.
-QIcon WindowIcon() {
-    const std::vector<QImage> sources = {QImage(QStringLiteral(":/icon16.xpm")),
-                                         QImage(QStringLiteral(":/icon32.xpm"))};
-    return icon_scaling::MakeIcon(sources);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +73,7 @@ int main(int argc, char** argv) {
     desktop::LoadToolkitTexts(app);
     game::InstallWindowAccessibility();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
-    QApplication::setWindowIcon(WindowIcon());
+    QApplication::setWindowIcon(game::WindowIcon());
 
     modSettings::FileStore store(modSettings::FileStore::ApplicationName());
     modSettings::Settings settings;

@@ -2,6 +2,7 @@
 #include "game/canvas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,22 +10,46 @@
 
 namespace game {
 
+namespace {
+
+// Writes pixels of one image; the image is detached once, not at every pixel.
+class Pixels {
+public:
+    explicit Pixels(QImage& image)
+        : bits_(image.bits()),
+          stride_(image.bytesPerLine()),
+          width_(image.width()),
+          height_(image.height()) {}
+    void Plot(int x, int y, QRgb colour) {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+            reinterpret_cast<QRgb*>(bits_ + y * stride_)[x] = colour;
+        }
+    }
+
+private:
+    uchar* bits_;
+    qsizetype stride_;
+    int width_;
+    int height_;
+};
+
+}  // namespace
+
 void Canvas::Resize(int widthPixels, int heightPixels) {
     if (image_.width() != widthPixels || image_.height() != heightPixels) {
         image_ = QImage(widthPixels, heightPixels, QImage::Format_RGB32);
         image_.fill(Qt::black);
+        if (screenRatio_ > 1) {
+            screen_ = QImage(widthPixels * screenRatio_, heightPixels * screenRatio_,
+                             QImage::Format_RGB32);
+            Mirror(image_.rect());
+        }
     }
 }
 
 void Canvas::Clear(QColor colour) {
     image_.fill(colour);
     Changed(image_.rect());
-}
-
-void Canvas::Plot(int x, int y, QRgb colour) {
-    if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height()) {
-        reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = colour;
-    }
 }
 
 void Canvas::Line(int x1, int y1, int x2, int y2, QColor colour) {
@@ -38,9 +63,27 @@ void Canvas::Line(int x1, int y1, int x2, int y2, QColor colour) {
     const int sx = px < ex ? 1 : -1;
     const int sy = py < ey ? 1 : -1;
     const QRect touched = QRect(QPoint(px, py), QPoint(ex, ey)).normalized();
+    if ((px == ex) != (py == ey)) {
+        // A row or a column, as every line of a frame is: filled straight, end excluded.
+        const QRect painted =
+            QRect(QPoint(px, py), QPoint(px == ex ? ex : ex - sx, py == ey ? ey : ey - sy))
+                .normalized() &
+            image_.rect();
+        if (!painted.isEmpty()) {
+            uchar* const bits = image_.bits();
+            const qsizetype stride = image_.bytesPerLine();
+            for (int y = painted.top(); y <= painted.bottom(); ++y) {
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + painted.left(),
+                            painted.width(), rgb);
+            }
+        }
+        Changed(touched);
+        return;
+    }
+    Pixels pixels(image_);
     int error = dx + dy;
     while (px != ex || py != ey) {
-        Plot(px, py, rgb);
+        pixels.Plot(px, py, rgb);
         const int e2 = 2 * error;
         if (e2 >= dy) {
             error += dy;
@@ -59,13 +102,14 @@ void Canvas::RectangleOutline(int x1, int y1, int x2, int y2, QColor colour) {
                           QPoint(twips::ToPixels(x2), twips::ToPixels(y2)))
                         .normalized();
     const QRgb rgb = colour.rgb();
+    Pixels pixels(image_);
     for (int x = r.left(); x <= r.right(); ++x) {
-        Plot(x, r.top(), rgb);
-        Plot(x, r.bottom(), rgb);
+        pixels.Plot(x, r.top(), rgb);
+        pixels.Plot(x, r.bottom(), rgb);
     }
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        Plot(r.left(), y, rgb);
-        Plot(r.right(), y, rgb);
+        pixels.Plot(r.left(), y, rgb);
+        pixels.Plot(r.right(), y, rgb);
     }
     Changed(r);
 }
@@ -92,10 +136,60 @@ void Canvas::CopyTile(const QImage& sheet, int sourceTop, int height, int x, int
     Changed(target);
 }
 
+const QImage& Canvas::ScreenImage(int ratio) const {
+    if (ratio <= 1) {
+        return image_;
+    }
+    if (ratio != screenRatio_) {
+        screenRatio_ = ratio;
+        screen_ = QImage(image_.width() * ratio, image_.height() * ratio, QImage::Format_RGB32);
+        Mirror(image_.rect());
+    }
+    return screen_;
+}
+
+void Canvas::Mirror(const QRect& pixels) const {
+    const QRect r = pixels & image_.rect();
+    if (screenRatio_ <= 1 || r.isEmpty()) {
+        return;
+    }
+    const int ratio = screenRatio_;
+    const uchar* const source = image_.constBits();
+    const qsizetype sourceStride = image_.bytesPerLine();
+    uchar* const bits = screen_.bits();
+    const qsizetype stride = screen_.bytesPerLine();
+    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(r.width() * ratio);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source + y * sourceStride) + r.left();
+        uchar* const first = bits + y * ratio * stride + sizeof(QRgb) * r.left() * ratio;
+        auto* to = reinterpret_cast<QRgb*>(first);
+        const ptrdiff_t width = r.width();
+        if (ratio == 2) {
+            // The usual high-density ratio, in a form the compiler turns into vector stores.
+            for (ptrdiff_t x = 0; x < width; ++x) {
+                to[2 * x] = from[x];
+                to[2 * x + 1] = from[x];
+            }
+        } else {
+            for (ptrdiff_t x = 0; x < width; ++x) {
+                for (int k = 0; k < ratio; ++k) {
+                    *to++ = from[x];
+                }
+            }
+        }
+        for (int k = 1; k < ratio; ++k) {
+            std::memcpy(first + k * stride, first, rowBytes);
+        }
+    }
+}
+
 void Canvas::Changed(const QRect& pixels) {
     if (batchDepth_ > 0) {
         pending_.push_back(pixels);
-    } else if (changed_) {
+        return;
+    }
+    Mirror(pixels);
+    if (changed_) {
         changed_(QRegion(pixels));
     }
 }
@@ -104,8 +198,18 @@ void Canvas::Flush() {
     if (pending_.empty()) {
         return;
     }
+    // After a clear (a new game) the whole image goes at once.
+    if (std::find(pending_.begin(), pending_.end(), image_.rect()) != pending_.end()) {
+        pending_.clear();
+        Mirror(image_.rect());
+        if (changed_) {
+            changed_(QRegion(image_.rect()));
+        }
+        return;
+    }
     // A flood opens cells row by row: rectangles side by side on one band are joined
-    // first, so that the region is built from a few long ones instead of hundreds.
+    // first, so that the region is built, and the screen's copy brought up to date, from a
+    // few long ones instead of hundreds.
     std::sort(pending_.begin(), pending_.end(), [](const QRect& a, const QRect& b) {
         return a.top() != b.top()         ? a.top() < b.top()
                : a.height() != b.height() ? a.height() < b.height()
@@ -119,10 +223,12 @@ void Canvas::Flush() {
             next.left() <= run.right() + 1) {
             run.setRight(std::max(run.right(), next.right()));
         } else {
+            Mirror(run);
             region += run;
             run = next;
         }
     }
+    Mirror(run);
     region += run;
     pending_.clear();
     if (changed_) {

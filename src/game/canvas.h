@@ -26,6 +26,11 @@ public:
     void CopyTile(const QImage& sheet, int sourceTop, int height, int x, int y);
 
     const QImage& Image() const { return image_; }
+    // The image as a screen of a whole device pixel ratio shows it: at 1 the image itself,
+    // above 1 a copy in which every pixel is a ratio x ratio block. The copy is made at the
+    // first call for a ratio and then kept in step by every drawing, so that a repaint is a
+    // plain copy of device pixels instead of a scaling.
+    const QImage& ScreenImage(int ratio) const;
     void SetChangedHandler(std::function<void(const QRegion&)> handler) {
         changed_ = std::move(handler);
     }
@@ -51,10 +56,13 @@ public:
     void Flush();
 
 private:
-    void Plot(int x, int y, QRgb colour);
     void Changed(const QRect& pixels);
+    // Brings the screen's copy up to date over these pixels of the image.
+    void Mirror(const QRect& pixels) const;
 
     QImage image_;
+    mutable QImage screen_;
+    mutable int screenRatio_ = 1;
     std::function<void(const QRegion&)> changed_;
     int batchDepth_ = 0;
     std::vector<QRect> pending_;

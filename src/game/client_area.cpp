@@ -43,10 +43,26 @@ ClientArea::ClientArea(Canvas& canvas, PointerHandler& handler, QWidget* parent)
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
-    // A plain copy; on a high-density screen each image pixel becomes a sharp block.
     QPainter painter(this);
-    const QRect r = event->rect();
-    painter.drawImage(r, canvas_.Image(), r);
+    const qreal dpr = devicePixelRatioF();
+    const int ratio = qRound(dpr);
+    if (dpr != ratio) {
+        // A ratio that is not whole: a copy scaled by nearest neighbour.
+        const QRect r = event->rect();
+        painter.drawImage(r, canvas_.Image(), r);
+        return;
+    }
+    // At a whole ratio the canvas keeps the image in device pixels, each image pixel a sharp
+    // block: with the painter's scaling undone, a repaint is a plain copy. One rectangle of
+    // the region at a time, each clipped to itself, so that Qt copies whole rows; under a
+    // clip of many rectangles it would go span by span and hand the spans to its threads.
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    const QImage& shown = canvas_.ScreenImage(ratio);
+    for (const QRect& r : event->region()) {
+        const QRect pixels(r.topLeft() * ratio, r.size() * ratio);
+        painter.setClipRect(pixels);
+        painter.drawImage(pixels.topLeft(), shown, pixels);
+    }
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {

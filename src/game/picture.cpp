@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "desktop/twips.h"
+#include "game/baked_pictures.h"
 #include "game/layout.h"
 #include "game/sheets.h"
 
@@ -14,17 +15,13 @@ namespace {
 const QColor kDarkGrey(128, 128, 128);
 const QColor kWhite(255, 255, 255);
 
-QImage LoadSheet(const char* path) {
-    // Plain 32-bit pixels, so that tiles can be copied row by row.
-    return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_RGB32);
-}
-
 }  // namespace
 
 void WindowPicture::LoadSprites() {
-    picCells_ = LoadSheet(":/101.xpm");
-    picDigits_ = LoadSheet(":/102.xpm");
-    picFaces_ = LoadSheet(":/103.xpm");
+    // Plain 32-bit pixels made by the build, so that tiles are copied row by row.
+    picCells_ = Sheet(101);
+    picDigits_ = Sheet(102);
+    picFaces_ = Sheet(103);
 }
 
 void WindowPicture::SetLayout(int columns, int rows) {

@@ -22,7 +22,7 @@ caption=$(xprop -id "$E2E_WIN" _NET_WM_NAME)
 legacy=$(xprop -id "$E2E_WIN" WM_NAME)
 [[ "$legacy" == *'= "Миневка"' ]] || e2e_fail "WM_NAME: $legacy"
 
-# The window's icon carries every size the icon theme has. At a larger ratio the toolkit hands
+# The window's icon carries the sizes a window manager draws. At a larger ratio the toolkit hands
 # over each picture at that many device pixels, so the sizes are checked at ratio 1. The
 # property is read raw (xprop draws only the smaller ones): width, height, the pixels, then
 # the next picture.
@@ -31,7 +31,7 @@ if [ "$E2E_SCALE" -eq 1 ]; then
         sed 's/^[^=]*=//' | tr -s ', ' '\n\n' |
         awk 'NF { v[n++] = $1 } END { for (i = 0; i + 1 < n; i += 2 + v[i] * v[i + 1]) print v[i] "x" v[i + 1] }' |
         sort -n | tr '\n' ' ')
-    want=$(for s in ${MINEVKA_ICON_SIZES:?the build sets the icon sizes}; do echo "${s}x${s}"; done |
+    want=$(for s in ${MINEVKA_WINDOW_ICON_SIZES:?the build sets the icon sizes}; do echo "${s}x${s}"; done |
         sort -n | tr '\n' ' ')
     [ "$icons" = "$want" ] || e2e_fail "window icon sizes: $icons, not $want"
 fi

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/baked_pictures.h"
 #include "game/sheets.h"
 
 namespace {
@@ -53,7 +54,7 @@ class CellSheet : public testing::TestWithParam<TileCase> {};
 
 TEST_P(CellSheet, TileIsDrawnAsPictured) {
     const TileCase& c = GetParam();
-    const QImage sheet = QImage(QStringLiteral(":/101.xpm")).convertToFormat(QImage::Format_RGB32);
+    const QImage sheet = game::Sheet(101);
     ASSERT_EQ(sheet.size(), QSize(kCell, sheets::kTileCount * kCell));
     ASSERT_EQ(c.picture.size(), static_cast<size_t>(kCell));
     std::vector<std::string> shown;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "desktop/twips.h"
+#include "game/baked_pictures.h"
 #include "game/layout.h"
 #include "tests/support/game_window.h"
 #include "tests/support/sprite_probe.h"
@@ -248,12 +249,9 @@ QTemporaryDir* ScaleTest::frames_ = nullptr;
 
 // Whether the ratio-1 grab shows the look, judged against the program's sheets.
 testing::AssertionResult Shows(const QImage& grab, const Look& look) {
-    auto sheet = [](const char* path) {
-        return QImage(QString::fromLatin1(path)).convertToFormat(QImage::Format_RGB32);
-    };
-    static const QImage cells = sheet(":/101.xpm");
-    static const QImage digits = sheet(":/102.xpm");
-    static const QImage faces = sheet(":/103.xpm");
+    static const QImage cells = game::Sheet(101);
+    static const QImage digits = game::Sheet(102);
+    static const QImage faces = game::Sheet(103);
     const QImage image = grab.convertToFormat(QImage::Format_RGB32);
     switch (look.kind) {
         case Look::kCell:

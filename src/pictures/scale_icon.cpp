@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "icon_scaling.h"
+#include "pictures/icon_scaling.h"
 
 namespace {
 

@@ -3,15 +3,13 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QIcon>
 #include <QImage>
-#include <QPixmap>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "icon_scaling.h"
+#include "pictures/icon_scaling.h"
 
 namespace {
 
@@ -132,37 +130,6 @@ TEST(IconScalingPickSource, TakesTheLargestSourceThatDivides) {
     const std::vector<QImage> reversed = {sources[1], sources[0]};
     EXPECT_EQ(icon_scaling::PickSource(reversed, 64), 0);
     EXPECT_EQ(icon_scaling::PickSource(reversed, 48), 1);
-}
-
-// A picture of n x n pixels with no two neighbours alike, to tell the sources apart.
-std::vector<std::string> Pattern(int n) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < n; ++y) {
-        std::string row;
-        for (int x = 0; x < n; ++x) {
-            row += "kwr.g"[(x * 2 + y * 3 + n) % 5];
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// The window's icon: a picture at every size of the icon theme, each a sharp enlargement of the
-// largest drawn source that divides it (the 16 px one for 16 and 48, the 32 px one otherwise).
-TEST(IconScalingMakeIcon, CarriesEverySizeSharp) {
-    const QImage small = DrawXpm(Pattern(16));
-    const QImage large = DrawXpm(Pattern(32));
-    const QIcon icon = icon_scaling::MakeIcon({small, large});
-    QList<QSize> want;
-    for (const int size : icon_scaling::kSizes) {
-        want.append(QSize(size, size));
-    }
-    EXPECT_EQ(icon.availableSizes(), want);
-    for (const int size : icon_scaling::kSizes) {
-        const QImage picture = icon.pixmap(QSize(size, size)).toImage();
-        const QImage& source = size % 32 == 0 ? large : small;
-        EXPECT_EQ(icon_scaling::CheckBlockCopy(picture, source).toStdString(), "") << size << " px";
-    }
 }
 
 }  // namespace

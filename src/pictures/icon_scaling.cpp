@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "icon_scaling.h"
+#include "pictures/icon_scaling.h"
 
 #include <QColor>
-#include <QPixmap>
 
 namespace icon_scaling {
 
@@ -72,18 +71,6 @@ QString CheckBlockCopy(const QImage& icon, const QImage& source) {
         }
     }
     return {};
-}
-
-QIcon MakeIcon(const std::vector<QImage>& sources) {
-    QIcon icon;
-    for (const int size : kSizes) {
-        const int pick = PickSource(sources, size);
-        if (pick >= 0) {
-            const QImage& source = sources[pick];
-            icon.addPixmap(QPixmap::fromImage(ScaleUp(source, size / source.width())));
-        }
-    }
-    return icon;
 }
 
 }  // namespace icon_scaling
