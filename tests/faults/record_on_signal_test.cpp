@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "game/frmGame.h"
@@ -58,10 +59,14 @@ class RecordOnSignal : public testing::TestWithParam<Case> {};
 
 TEST_P(RecordOnSignal, KeepsTheNewRecordAndTheName) {
     const Case& c = GetParam();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QString file = home.filePath(QStringLiteral("minevka.conf"));
-    if (c.signal == kDisplayDies) {
+    // The copy that dies skips every destructor: it makes no folder of its own to leave behind.
+    std::optional<QTemporaryDir> home;
+    QString file;
+    if (c.signal != kDisplayDies) {
+        home.emplace();
+        ASSERT_TRUE(home->isValid());
+        file = home->filePath(QStringLiteral("minevka.conf"));
+    } else {
         // The game runs in a fresh copy of this test program (a forked one would wait
         // for ever on threads it does not have), which must find the same store.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
