@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -63,24 +63,6 @@ bool Transient(int error) {
            error == ENOMEM || error == EIO;
 }
 
-// The file a chain of symbolic links ends at (a dotfile manager links the store into a
-// repository of its own): that file is replaced, the links are kept.
-std::string FollowLinks(const std::string& path) {
-    std::filesystem::path at(path);
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error))) {
-            break;
-        }
-        const std::filesystem::path next = std::filesystem::read_symlink(at, error);
-        if (error) {
-            break;
-        }
-        at = next.is_absolute() ? next : at.parent_path() / next;
-    }
-    return at.lexically_normal().string();
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".")
@@ -91,6 +73,26 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of symbolic links ends at (a dotfile manager links the store into a
+// repository of its own): that file is replaced, the links are kept.
+std::string FollowLinks(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            break;
+        }
+        std::string next(PATH_MAX, '\0');
+        const ssize_t length = readlink(at.c_str(), next.data(), next.size());
+        if (length <= 0 || static_cast<size_t>(length) >= next.size()) {
+            break;
+        }
+        next.resize(static_cast<size_t>(length));
+        at = next.front() == '/' ? next : FolderOf(at) + "/" + next;
+    }
+    return at;
 }
 
 // mkdir -p.
