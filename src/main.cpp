@@ -16,8 +16,8 @@
 #include "game/game_clock.h"
 #include "game/termination.h"
 #include "game/window_accessibility.h"
-#include "settings/modSettings.h"
 #include "settings/file_store.h"
+#include "settings/modSettings.h"
 
 namespace {
 
