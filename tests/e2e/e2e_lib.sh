@@ -344,13 +344,14 @@ e2e_expect_store() {
     [ "$left" = minevka.conf ] || e2e_fail "$when, left beside the store: $left"
 }
 
-# The store a first game writes when it closes: the defaults, every best time unset.
-e2e_expect_first_store() {
-    e2e_expect_store "$1" <<'KEYS'
-Settings/SizeX=" 8"
-Settings/SizeY=" 8"
-Settings/KolMines=" 10"
-Settings/Rang=" 0"
+# The store after a close with this rank and field, every best time unset:
+#   e2e_expect_level_store WHEN SIZEX SIZEY KOLMINES RANG
+e2e_expect_level_store() {
+    e2e_expect_store "$1" <<KEYS
+Settings/SizeX=" $2"
+Settings/SizeY=" $3"
+Settings/KolMines=" $4"
+Settings/Rang=" $5"
 Records/Name0=Неизвестен
 Records/Name1=Неизвестен
 Records/Name2=Неизвестен
@@ -358,4 +359,9 @@ Records/Time0=" 999"
 Records/Time1=" 999"
 Records/Time2=" 999"
 KEYS
+}
+
+# The store a first game writes when it closes: the defaults, every best time unset.
+e2e_expect_first_store() {
+    e2e_expect_level_store "$1" 8 8 10 0
 }

@@ -68,16 +68,5 @@ kill -TERM "$b_pid"
 E2E_GAME_PID=$b_pid
 e2e_wait_game_exit
 [ "$E2E_GAME_STATUS" -eq 0 ] || e2e_fail "copy B ended with status $E2E_GAME_STATUS"
-e2e_expect_store "after copy B" <<'KEYS'
-Settings/SizeX=" 30"
-Settings/SizeY=" 16"
-Settings/KolMines=" 99"
-Settings/Rang=" 2"
-Records/Name0=Неизвестен
-Records/Name1=Неизвестен
-Records/Name2=Неизвестен
-Records/Time0=" 999"
-Records/Time1=" 999"
-Records/Time2=" 999"
-KEYS
+e2e_expect_level_store "after copy B" 30 16 99 2
 e2e_log "passed"
