@@ -67,6 +67,17 @@ e2e_time_left() {
     [ "$SECONDS" -lt "$E2E_DEADLINE" ]
 }
 
+# The deadline, the cleanup on exit and a fresh folder with an empty HOME and runtime
+# folder, for a test named $1 (the name a failure's screenshot is kept under).
+e2e_begin() {
+    E2E_NAME=$1
+    E2E_DEADLINE=$((SECONDS + E2E_TIME_LIMIT))
+    trap e2e_cleanup EXIT
+    trap 'e2e_fail "stopped by a signal"' TERM INT HUP
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/minevka-e2e.XXXXXX")
+    mkdir -m 700 "$E2E_TMP/home" "$E2E_TMP/run"
+}
+
 e2e_setup() {
     if [ $# -ne 6 ]; then
         echo "usage: $0 GAME PROBE SHEETS_DIR none|openbox DPI SCALE" >&2
@@ -78,12 +89,7 @@ e2e_setup() {
     E2E_WM=$4
     E2E_DPI=$5
     E2E_SCALE=$6
-    E2E_NAME="$(basename "$0" .sh)-$E2E_WM-$E2E_DPI"
-    E2E_DEADLINE=$((SECONDS + E2E_TIME_LIMIT))
-    trap e2e_cleanup EXIT
-    trap 'e2e_fail "stopped by a signal"' TERM INT HUP
-    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/minevka-e2e.XXXXXX")
-    mkdir -m 700 "$E2E_TMP/home" "$E2E_TMP/run"
+    e2e_begin "$(basename "$0" .sh)-$E2E_WM-$E2E_DPI"
     local tool
     for tool in Xvfb setxkbmap xdotool xwininfo xprop import "$E2E_GAME" "$E2E_PROBE"; do
         command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"

@@ -8,12 +8,7 @@
 source "$(dirname "$0")/e2e_lib.sh"
 [ $# -eq 1 ] || { echo "usage: $0 GAME" >&2; exit 2; }
 E2E_GAME=$1
-E2E_NAME=wayland
-E2E_DEADLINE=$((SECONDS + E2E_TIME_LIMIT))
-trap e2e_cleanup EXIT
-trap 'e2e_fail "stopped by a signal"' TERM INT HUP
-E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/minevka-wayland.XXXXXX")
-mkdir -m 700 "$E2E_TMP/home" "$E2E_TMP/run"
+e2e_begin wayland
 command -v weston >/dev/null || e2e_fail "weston is not installed"
 
 socket=minevka-$$
