@@ -121,8 +121,8 @@ constexpr std::array<TwipsLine, 8> kLines = {{
     {1080, 4200, 1080, 5400},
     {1080, 5400, 1200, 5520},
 }};
-// Shape1 and Shape2: left, top, width, height.
-constexpr std::array<std::array<int, 4>, 2> kShapes = {{
+// Shape1 and Shape2.
+constexpr std::array<Box, 2> kShapes = {{
     {1320, 2880, 2295, 1095},
     {1320, 4440, 2295, 1095},
 }};
@@ -300,9 +300,9 @@ void dlgAbout::paintEvent(QPaintEvent* event) {
         painter.drawLine(twips::ToPixels(line.x1), twips::ToPixels(line.y1),
                          twips::ToPixels(line.x2), twips::ToPixels(line.y2));
     }
-    for (const auto& shape : kShapes) {
+    for (const Box& shape : kShapes) {
         // The outline's width and height include both its edges.
-        const QRect box = TwipsRect(shape[0], shape[1], shape[2], shape[3]);
+        const QRect box = shape.Pixels();
         painter.drawRect(box.x(), box.y(), box.width() - 1, box.height() - 1);
     }
 }
