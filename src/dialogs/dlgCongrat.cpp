@@ -47,8 +47,8 @@ dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* o
     // One font for every rank, fitted to the longest congratulation: the dialog looks the
     // same whichever group the winner joins.
     std::vector<Boxed> texts{{cmdOk_}};
-    for (int16_t rang = 0; rang < params::kRecordCount; ++rang) {
-        texts.push_back({Label1_, CongratText(rang)});
+    for (int16_t group = 0; group < params::kRecordCount; ++group) {
+        texts.push_back({Label1_, CongratText(group)});
     }
     FitFont(*this, texts);
     Load();
