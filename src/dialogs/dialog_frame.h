@@ -19,13 +19,12 @@ namespace dialogs {
 QRect TwipsRect(int left, int top, int width, int height);
 
 // Every control of a dialog is made the same way: constructed on the dialog (or a frame
-// of it) with the arguments before the parent, named, and placed at its box in twips.
+// of it) with the arguments before the parent, named, and placed at its box, a TwipsRect.
 template <class Control, class... Arguments>
-Control* Place(QWidget* parent, const QString& name, const QRect& twipsBox,
-               Arguments&&... arguments) {
+Control* Place(QWidget* parent, const QString& name, const QRect& box, Arguments&&... arguments) {
     auto* control = new Control(std::forward<Arguments>(arguments)..., parent);
     control->setObjectName(name);
-    control->setGeometry(twipsBox);
+    control->setGeometry(box);
     return control;
 }
 
