@@ -95,10 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
                                }}),
     [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
-
-namespace {
-
 // The new-record box looks the same at every rank: one font, fitted to the longest
 // congratulation, for the label, the box and the button alike.
 TEST(CongratFont, SameAtEveryRank) {
