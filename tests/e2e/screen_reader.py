@@ -18,7 +18,7 @@ LINKS = ["Письмо разработчикам", "Сообщить об ош�
 
 
 def tree(node):
-    """The node and everything under it, as (role, name, actions, focusable) rows."""
+    """The node and everything under it, as (role, name, actions, focusable, node) rows."""
     rows = []
     try:
         action = node.queryAction()
