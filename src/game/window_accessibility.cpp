@@ -5,7 +5,6 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <array>
-#include <memory>
 
 #include "desktop/twips.h"
 #include "game/client_area.h"
