@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <array>
 #include <cstdint>
 
 #include "field/field_view.h"

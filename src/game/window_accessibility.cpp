@@ -5,7 +5,6 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <array>
-#include <memory>
 
 #include "desktop/twips.h"
 #include "game/client_area.h"
@@ -83,8 +82,8 @@ public:
                                  layout::kCounterFrameWidth, layout::kCounterFrameHeight);
                 break;
             case Part::Field:
-                twipsBox = QRect(layout::kFieldLeft, layout::kFieldTop, layout::kCell * columns,
-                                 layout::kCell * rows);
+                twipsBox = QRect(layout::kFieldLeft, layout::kFieldTop, layout::FieldWidth(columns),
+                                 layout::FieldHeight(rows));
                 break;
         }
         const QPoint topLeft(twips::ToPixels(twipsBox.x()), twips::ToPixels(twipsBox.y()));

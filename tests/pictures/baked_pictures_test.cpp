@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "game/baked_pictures.h"
 #include "game/sheets.h"
 #include "pictures/icon_scaling.h"
+#include "tests/support/sprite_probe.h"
 
 namespace {
 
@@ -43,11 +45,7 @@ TEST_P(BakedSheet, IsTheDrawnSheetPixelForPixel) {
     ASSERT_EQ(baked.format(), QImage::Format_RGB32);
     ASSERT_EQ(baked.size(), c.size);
     ASSERT_EQ(drawn.size(), c.size);
-    for (int y = 0; y < c.size.height(); ++y) {
-        for (int x = 0; x < c.size.width(); ++x) {
-            ASSERT_EQ(baked.pixel(x, y), drawn.pixel(x, y)) << "pixel (" << x << ", " << y << ")";
-        }
-    }
+    EXPECT_TRUE(sprite_probe::SameBlock(baked, QPoint(0, 0), drawn, 0, c.size.height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
