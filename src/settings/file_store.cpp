@@ -138,12 +138,9 @@ bool FileStore::Save(const Compose& compose) {
         if (!lockTried) {
             lockTried = true;
             // Without the lock the save goes ahead all the same: losing the game's values
-            // would be worse. Taken once, the file is read again only if it changed.
+            // would be worse. Taken once; a file that changed before it was taken is
+            // found by Replace, and read again.
             lock = file_.TakeLock(lockWaitMs_);
-            if (file_.Current() != old) {
-                now = file_.Read();
-                continue;
-            }
         }
         std::string problem;
         switch (file_.Replace(bytes, old, &problem)) {

@@ -58,6 +58,15 @@ FileId IdOf(const struct stat& st) {
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
+// The file now at path; the default when there is none.
+FileId IdAt(const std::string& path) {
+    struct stat st {};
+    if (Call(SystemCall::Status, [&] { return stat(path.c_str(), &st); }) != 0) {
+        return {};
+    }
+    return IdOf(st);
+}
+
 bool Transient(int error) {
     return error == EMFILE || error == ENFILE || error == EINTR || error == EAGAIN ||
            error == ENOMEM || error == EIO;
@@ -260,11 +269,7 @@ FileRead StoreFile::Read() const {
 }
 
 FileId StoreFile::Current() const {
-    struct stat st {};
-    if (Call(SystemCall::Status, [&] { return stat(Target().c_str(), &st); }) != 0) {
-        return {};
-    }
-    return IdOf(st);
+    return IdAt(Target());
 }
 
 StoreFile::Lock::Lock(Lock&& other) noexcept
@@ -342,8 +347,9 @@ StoreFile::Outcome StoreFile::Replace(std::string_view bytes, const FileId& old,
         *problem = "the file is read-only";
         return Outcome::Failed;
     }
+    // The folder of a file that is there is there too.
     const std::string folder = FolderOf(target);
-    if (!MakeFolders(folder)) {
+    if (!exists && !MakeFolders(folder)) {
         *problem = Problem("cannot make the folder");
         return Outcome::Failed;
     }
@@ -441,7 +447,7 @@ StoreFile::Outcome StoreFile::Replace(std::string_view bytes, const FileId& old,
     }
     // Another copy that gave up waiting for this one's lock may have saved meanwhile:
     // its save is not to be replaced by a merge that did not see it.
-    if (Current() != old) {
+    if (IdAt(target) != old) {
         unlink(fresh.c_str());
         return Outcome::Changed;
     }
