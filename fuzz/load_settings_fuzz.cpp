@@ -185,9 +185,10 @@ void CheckWellFormedLinesKept(std::string_view bytes, const QString& path) {
         }
         // Well formed on its own; its name comes with the header it is under, however
         // damaged that header's line is.
+        // Alone under a sound header, a line that is dropped leaves no text.
         const ini::Document alone = ini::Parse("[zz9probe]\n" + line);
         const ini::Document parsed = ini::Parse(header + '\n' + line);
-        if (alone.damaged || alone.texts.size() != 1 || parsed.texts.size() != 1) {
+        if (alone.texts.size() != 1 || parsed.texts.size() != 1) {
             continue;
         }
         const auto& [name, text] = *parsed.texts.begin();
