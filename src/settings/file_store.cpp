@@ -92,10 +92,6 @@ QString FileStore::ApplicationNameFrom(const QString& executablePath) {
     return name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("minevka") : name;
 }
 
-QString FileStore::FileFor(const QString& applicationName) {
-    return PlaceFor(applicationName).file;
-}
-
 std::string FileStore::Read(std::string_view section, std::string_view key,
                             std::string_view defaultText) const {
     return DocumentReader(loaded_).Read(section, key, defaultText);
