@@ -20,8 +20,7 @@ public:
     explicit DocumentReader(const ini::Document& document) : document_(document) {}
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view defaultText) const override {
-        const auto it = document_.texts.find(std::string(section) + '/' + std::string(key));
-        return it == document_.texts.end() ? std::string(defaultText) : it->second;
+        return TextIn(document_.texts, section, key, defaultText);
     }
 
 private:
