@@ -121,6 +121,18 @@ bool MakeFolders(const std::string& folder) {
 // One attempt; false with errno set when it may be worth another.
 bool ReadOnce(const std::string& path, FileRead* result) {
     *result = {};
+    // Settled unless errno says the failure may pass.
+    const auto unreadable = [result] {
+        result->state = FileRead::State::Unreadable;
+        result->problem = std::strerror(errno);
+        result->bytes.clear();
+        return !Transient(errno);
+    };
+    const auto tooLarge = [result] {
+        result->state = FileRead::State::TooLarge;
+        result->problem = "larger than " + std::to_string(kLargestStore) + " bytes";
+        result->bytes.clear();
+    };
     const int fd = Call(SystemCall::Open, [&] {
         return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     });
@@ -129,23 +141,18 @@ bool ReadOnce(const std::string& path, FileRead* result) {
             result->state = FileRead::State::Missing;
             return true;
         }
-        result->state = FileRead::State::Unreadable;
-        result->problem = std::strerror(errno);
-        return !Transient(errno);
+        return unreadable();
     }
     bool settled = true;
     struct stat st {};
     // Only a regular file is read: a pipe in its place would block the start for ever.
     if (Call(SystemCall::Status, [&] { return fstat(fd, &st); }) != 0) {
-        result->state = FileRead::State::Unreadable;
-        result->problem = std::strerror(errno);
-        settled = !Transient(errno);
+        settled = unreadable();
     } else if (!S_ISREG(st.st_mode)) {
         result->state = FileRead::State::NotAFile;
         result->problem = "not a regular file";
     } else if (st.st_size > kLargestStore) {
-        result->state = FileRead::State::TooLarge;
-        result->problem = "larger than " + std::to_string(kLargestStore) + " bytes";
+        tooLarge();
     } else {
         result->state = FileRead::State::Read;
         result->id = IdOf(st);
@@ -156,18 +163,13 @@ bool ReadOnce(const std::string& path, FileRead* result) {
             if (got > 0) {
                 result->bytes.append(buffer, static_cast<size_t>(got));
                 if (static_cast<int64_t>(result->bytes.size()) > kLargestStore) {
-                    result->state = FileRead::State::TooLarge;
-                    result->problem = "larger than " + std::to_string(kLargestStore) + " bytes";
-                    result->bytes.clear();
+                    tooLarge();
                     break;
                 }
             } else if (got == 0) {
                 break;
             } else if (errno != EINTR) {
-                result->state = FileRead::State::Unreadable;
-                result->problem = std::strerror(errno);
-                result->bytes.clear();
-                settled = !Transient(errno);
+                settled = unreadable();
                 break;
             }
         }
@@ -502,10 +504,10 @@ void StoreFile::RemoveLeftovers() const {
             // Nobody holds it: its holder is gone (this process holds its own lock through
             // another open file, so the probe fails on that).
             const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                unlink(path.c_str());
-            }
             if (fd >= 0) {
+                if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    unlink(path.c_str());
+                }
                 close(fd);
             }
             continue;
