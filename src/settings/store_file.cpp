@@ -196,8 +196,9 @@ bool TakeNumber(std::string_view& text, long long* number) {
     return true;
 }
 
-// The PID in a name this program gives a save's files beside the store ("new-PID-N",
-// "check-PID-N", "new-PID-N.lock"); 0 for any other name.
+// The PID in a name a save leaves beside the store: "new-PID-N" from this version, and
+// "check-PID-N" and "new-PID-N.lock" from earlier ones, which a player may still have;
+// 0 for any other name.
 pid_t LeftoverPid(std::string_view rest) {
     if (rest.starts_with("new-")) {
         rest.remove_prefix(4);
