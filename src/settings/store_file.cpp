@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace modSettings {
@@ -443,7 +442,6 @@ StoreFile::Outcome StoreFile::Replace(std::string_view bytes, const FileId& old,
         return fail("the new file does not read back as written");
     }
     if (close(fd) != 0) {
-        fd = -1;
         unlink(fresh.c_str());
         *problem = Problem("cannot close the new file");
         return Outcome::Failed;
