@@ -87,8 +87,7 @@ class MemoryStore final : public modSettings::SettingsStore {
 public:
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view defaultText) const override {
-        const auto it = values_.find(Path(section, key));
-        return it == values_.end() ? std::string(defaultText) : it->second;
+        return modSettings::TextIn(values_, section, key, defaultText);
     }
     bool Save(const Compose& compose) override {
         values_ = compose(*this, true);
@@ -96,10 +95,7 @@ public:
     }
 
 private:
-    static std::string Path(std::string_view section, std::string_view key) {
-        return std::string(section) + '/' + std::string(key);
-    }
-    std::map<std::string, std::string> values_;
+    modSettings::StoredTexts values_;
 };
 
 void CheckRanges(const Settings& s) {
@@ -160,6 +156,13 @@ bool GameKey(const std::string& name) {
     return keys.contains(name);
 }
 
+// Every key of a file as the store parses it.
+modSettings::ini::Texts ParsedKeys(const QString& path) {
+    QFile file(path);
+    Check(file.open(QFile::ReadOnly), "cannot read a file");
+    return modSettings::ini::Parse(file.readAll().toStdString()).texts;
+}
+
 // Every line that is well formed on its own, under the section header before it, keeps
 // its key and value through the load and the save (the game's own keys aside, which the
 // save writes from the game's values): a damaged line costs itself alone.
@@ -185,17 +188,16 @@ void CheckWellFormedLinesKept(std::string_view bytes, const QString& path) {
         }
         // Well formed on its own; its name comes with the header it is under, however
         // damaged that header's line is.
+        // Alone under a sound header, a line that is dropped leaves no text.
         const ini::Document alone = ini::Parse("[zz9probe]\n" + line);
         const ini::Document parsed = ini::Parse(header + '\n' + line);
-        if (alone.damaged || alone.texts.size() != 1 || parsed.texts.size() != 1) {
+        if (alone.texts.size() != 1 || parsed.texts.size() != 1) {
             continue;
         }
         const auto& [name, text] = *parsed.texts.begin();
         expected[name] = text;
     }
-    QFile saved(path);
-    Check(saved.open(QFile::ReadOnly), "the saved store cannot be read");
-    const ini::Texts after = ini::Parse(saved.readAll().toStdString()).texts;
+    const ini::Texts after = ParsedKeys(path);
     for (const auto& [name, text] : expected) {
         if (!GameKey(name)) {
             const auto it = after.find(name);
@@ -274,13 +276,6 @@ struct Foreign {
     QString key;
     QString value;
 };
-
-// Every key of a file as the store parses it.
-modSettings::ini::Texts ParsedKeys(const QString& path) {
-    QFile file(path);
-    Check(file.open(QFile::ReadOnly), "cannot read a file");
-    return modSettings::ini::Parse(file.readAll().toStdString()).texts;
-}
 
 void LoadWellFormed(FuzzedDataProvider& in) {
     // Values in range, chosen by the input.

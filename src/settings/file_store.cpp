@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 #include <string>
@@ -20,8 +19,7 @@ public:
     explicit DocumentReader(const ini::Document& document) : document_(document) {}
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view defaultText) const override {
-        const auto it = document_.texts.find(std::string(section) + '/' + std::string(key));
-        return it == document_.texts.end() ? std::string(defaultText) : it->second;
+        return TextIn(document_.texts, section, key, defaultText);
     }
 
 private:
@@ -92,10 +90,6 @@ QString FileStore::ApplicationNameFrom(const QString& executablePath) {
     return name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("minevka") : name;
 }
 
-QString FileStore::FileFor(const QString& applicationName) {
-    return PlaceFor(applicationName).file;
-}
-
 std::string FileStore::Read(std::string_view section, std::string_view key,
                             std::string_view defaultText) const {
     return DocumentReader(loaded_).Read(section, key, defaultText);
@@ -138,12 +132,9 @@ bool FileStore::Save(const Compose& compose) {
         if (!lockTried) {
             lockTried = true;
             // Without the lock the save goes ahead all the same: losing the game's values
-            // would be worse. Taken once, the file is read again only if it changed.
+            // would be worse. Taken once; a file that changed before it was taken is
+            // found by Replace, and read again.
             lock = file_.TakeLock(lockWaitMs_);
-            if (file_.Current() != old) {
-                now = file_.Read();
-                continue;
-            }
         }
         std::string problem;
         switch (file_.Replace(bytes, old, &problem)) {

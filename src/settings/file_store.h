@@ -27,9 +27,6 @@ public:
     // name that is no plain file name (empty, or starting with a dot).
     static QString ApplicationName();
     static QString ApplicationNameFrom(const QString& executablePath);
-    // $XDG_CONFIG_HOME/<name>/<name>.conf, or ~/.config/<name>/<name>.conf when that
-    // variable is unset or not an absolute path; empty when there is no home either.
-    static QString FileFor(const QString& applicationName);
 
     FileStore(FileStore&&) noexcept = default;
     FileStore& operator=(FileStore&&) noexcept = default;
@@ -57,7 +54,9 @@ private:
         Nowhere,    // no home: nothing is kept
     };
 
-    // Where the store lives, or why nowhere.
+    // Where the store lives: $XDG_CONFIG_HOME/<name>/<name>.conf, or
+    // ~/.config/<name>/<name>.conf when that variable is unset or not an absolute path;
+    // or, when there is no home either, why nowhere.
     struct Place {
         QString file;
         QString nowhere;

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace modSettings::ini {
 namespace {
@@ -317,7 +316,6 @@ Document Parse(std::string_view bytes) {
     Document document;
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
-        document.damaged = true;
     }
     std::string section;  // as written; empty for [General] and before any header
     size_t start = 0;
@@ -328,18 +326,12 @@ Document Parse(std::string_view bytes) {
         }
         const std::string_view line = Trimmed(bytes.substr(start, end - start));
         start = end + 1;
-        if (line.empty()) {
-            continue;
-        }
-        if (!PlainText(line) || line.front() == ';' || line.front() == '#') {
-            document.damaged = true;
+        if (line.empty() || !PlainText(line) || line.front() == ';' || line.front() == '#') {
             continue;
         }
         if (line.front() == '[') {
+            // A header with more after its "]", or without one, is taken as far as it goes.
             const size_t close = line.find(']');
-            if (close != line.size() - 1) {
-                document.damaged = true;  // taken as far as it goes
-            }
             section = std::string(Trimmed(line.substr(
                 1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             if (IsGeneral(section)) {
@@ -354,7 +346,6 @@ Document Parse(std::string_view bytes) {
         std::string text;
         if (key.empty() || name.empty() ||
             !UnescapedValue(Trimmed(line.substr(equals + 1)), &text)) {
-            document.damaged = true;
             continue;
         }
         document.texts.insert_or_assign(name, std::move(text));
@@ -362,6 +353,10 @@ Document Parse(std::string_view bytes) {
     return document;
 }
 
+namespace {
+
+// The value as QSettings writes a text: quoted when it has blanks at its ends or a ",", ";"
+// or "=", control characters, quotes and backslashes escaped, a leading "@" doubled.
 std::string EscapedValue(std::string_view text) {
     std::string out;
     bool quote = false;
@@ -432,6 +427,8 @@ std::string EscapedValue(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
 
 std::string Write(const Texts& texts) {
     // Section -> key within it -> value, all as written.

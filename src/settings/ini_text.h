@@ -14,8 +14,7 @@ namespace modSettings::ini {
 using Texts = std::map<std::string, std::string>;
 
 struct Document {
-    Texts texts;           // later lines win, as in QSettings
-    bool damaged = false;  // some line was dropped
+    Texts texts;  // later lines win, as in QSettings
 };
 
 Document Parse(std::string_view bytes);
@@ -24,9 +23,5 @@ Document Parse(std::string_view bytes);
 // name ([General] for names without one), sections and keys in order, names escaped as
 // QSettings escapes them, a blank line between sections.
 std::string Write(const Texts& texts);
-
-// The value as QSettings writes a text: quoted when it has blanks at its ends or a ",", ";"
-// or "=", control characters, quotes and backslashes escaped, a leading "@" doubled.
-std::string EscapedValue(std::string_view text);
 
 }  // namespace modSettings::ini

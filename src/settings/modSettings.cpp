@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/modSettings.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,12 +18,22 @@ bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
 }
 
+std::string FullName(std::string_view section, std::string_view key) {
+    return std::string(section) + '/' + std::string(key);
+}
+
 // "Name0", "Time2": the prefix and the record's index as a bare digit.
 std::string RecordKey(std::string_view prefix, size_t index) {
     return std::string(prefix) + static_cast<char>('0' + index);
 }
 
 }  // namespace
+
+std::string TextIn(const StoredTexts& texts, std::string_view section, std::string_view key,
+                   std::string_view defaultText) {
+    const auto it = texts.find(FullName(section, key));
+    return it == texts.end() ? std::string(defaultText) : it->second;
+}
 
 std::string StoredNumber(int16_t value) {
     std::string text = std::to_string(value);
@@ -77,7 +85,7 @@ void LoadSettings(const StoreReader& store, Settings& settings) {
 namespace {
 
 void Put(StoredTexts& texts, std::string_view section, std::string_view key, std::string text) {
-    texts[std::string(section) + '/' + std::string(key)] = std::move(text);
+    texts[FullName(section, key)] = std::move(text);
 }
 
 }  // namespace

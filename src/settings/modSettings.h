@@ -36,6 +36,9 @@ struct Settings {
 
 // Texts by "Section/Key" (UTF-8).
 using StoredTexts = std::map<std::string, std::string>;
+// The text under section and key in texts, or defaultText when there is none.
+std::string TextIn(const StoredTexts& texts, std::string_view section, std::string_view key,
+                   std::string_view defaultText);
 
 // Reads a store's texts addressed by section and key.
 class StoreReader {

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace modSettings {
@@ -56,6 +55,15 @@ FileId IdOf(const struct stat& st) {
     return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
             static_cast<int64_t>(st.st_size),
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// The file now at path; the default when there is none.
+FileId IdAt(const std::string& path) {
+    struct stat st {};
+    if (Call(SystemCall::Status, [&] { return stat(path.c_str(), &st); }) != 0) {
+        return {};
+    }
+    return IdOf(st);
 }
 
 bool Transient(int error) {
@@ -112,6 +120,18 @@ bool MakeFolders(const std::string& folder) {
 // One attempt; false with errno set when it may be worth another.
 bool ReadOnce(const std::string& path, FileRead* result) {
     *result = {};
+    // Settled unless errno says the failure may pass.
+    const auto unreadable = [result] {
+        result->state = FileRead::State::Unreadable;
+        result->problem = std::strerror(errno);
+        result->bytes.clear();
+        return !Transient(errno);
+    };
+    const auto tooLarge = [result] {
+        result->state = FileRead::State::TooLarge;
+        result->problem = "larger than " + std::to_string(kLargestStore) + " bytes";
+        result->bytes.clear();
+    };
     const int fd = Call(SystemCall::Open, [&] {
         return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     });
@@ -120,23 +140,18 @@ bool ReadOnce(const std::string& path, FileRead* result) {
             result->state = FileRead::State::Missing;
             return true;
         }
-        result->state = FileRead::State::Unreadable;
-        result->problem = std::strerror(errno);
-        return !Transient(errno);
+        return unreadable();
     }
     bool settled = true;
     struct stat st {};
     // Only a regular file is read: a pipe in its place would block the start for ever.
     if (Call(SystemCall::Status, [&] { return fstat(fd, &st); }) != 0) {
-        result->state = FileRead::State::Unreadable;
-        result->problem = std::strerror(errno);
-        settled = !Transient(errno);
+        settled = unreadable();
     } else if (!S_ISREG(st.st_mode)) {
         result->state = FileRead::State::NotAFile;
         result->problem = "not a regular file";
     } else if (st.st_size > kLargestStore) {
-        result->state = FileRead::State::TooLarge;
-        result->problem = "larger than " + std::to_string(kLargestStore) + " bytes";
+        tooLarge();
     } else {
         result->state = FileRead::State::Read;
         result->id = IdOf(st);
@@ -147,18 +162,13 @@ bool ReadOnce(const std::string& path, FileRead* result) {
             if (got > 0) {
                 result->bytes.append(buffer, static_cast<size_t>(got));
                 if (static_cast<int64_t>(result->bytes.size()) > kLargestStore) {
-                    result->state = FileRead::State::TooLarge;
-                    result->problem = "larger than " + std::to_string(kLargestStore) + " bytes";
-                    result->bytes.clear();
+                    tooLarge();
                     break;
                 }
             } else if (got == 0) {
                 break;
             } else if (errno != EINTR) {
-                result->state = FileRead::State::Unreadable;
-                result->problem = std::strerror(errno);
-                result->bytes.clear();
-                settled = !Transient(errno);
+                settled = unreadable();
                 break;
             }
         }
@@ -185,8 +195,9 @@ bool TakeNumber(std::string_view& text, long long* number) {
     return true;
 }
 
-// The PID in a name this program gives a save's files beside the store ("new-PID-N",
-// "check-PID-N", "new-PID-N.lock"); 0 for any other name.
+// The PID in a name a save leaves beside the store: "new-PID-N" from this version, and
+// "check-PID-N" and "new-PID-N.lock" from earlier ones, which a player may still have;
+// 0 for any other name.
 pid_t LeftoverPid(std::string_view rest) {
     if (rest.starts_with("new-")) {
         rest.remove_prefix(4);
@@ -260,11 +271,7 @@ FileRead StoreFile::Read() const {
 }
 
 FileId StoreFile::Current() const {
-    struct stat st {};
-    if (Call(SystemCall::Status, [&] { return stat(Target().c_str(), &st); }) != 0) {
-        return {};
-    }
-    return IdOf(st);
+    return IdAt(Target());
 }
 
 StoreFile::Lock::Lock(Lock&& other) noexcept
@@ -342,8 +349,9 @@ StoreFile::Outcome StoreFile::Replace(std::string_view bytes, const FileId& old,
         *problem = "the file is read-only";
         return Outcome::Failed;
     }
+    // The folder of a file that is there is there too.
     const std::string folder = FolderOf(target);
-    if (!MakeFolders(folder)) {
+    if (!exists && !MakeFolders(folder)) {
         *problem = Problem("cannot make the folder");
         return Outcome::Failed;
     }
@@ -434,14 +442,13 @@ StoreFile::Outcome StoreFile::Replace(std::string_view bytes, const FileId& old,
         return fail("the new file does not read back as written");
     }
     if (close(fd) != 0) {
-        fd = -1;
         unlink(fresh.c_str());
         *problem = Problem("cannot close the new file");
         return Outcome::Failed;
     }
     // Another copy that gave up waiting for this one's lock may have saved meanwhile:
     // its save is not to be replaced by a merge that did not see it.
-    if (Current() != old) {
+    if (IdAt(target) != old) {
         unlink(fresh.c_str());
         return Outcome::Changed;
     }
@@ -496,10 +503,10 @@ void StoreFile::RemoveLeftovers() const {
             // Nobody holds it: its holder is gone (this process holds its own lock through
             // another open file, so the probe fails on that).
             const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                unlink(path.c_str());
-            }
             if (fd >= 0) {
+                if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    unlink(path.c_str());
+                }
                 close(fd);
             }
             continue;

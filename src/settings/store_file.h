@@ -99,7 +99,8 @@ public:
     Outcome Replace(std::string_view bytes, const FileId& old, std::string* problem) const;
 
     // Removes what saves of this store that were killed left beside it, matched exactly
-    // by the names this program gives them, once their process is gone (or long stale).
+    // by the names this program's saves give them (or gave them in earlier versions), once
+    // their process is gone (or long stale).
     void RemoveLeftovers() const;
 
 private:

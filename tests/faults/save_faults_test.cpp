@@ -19,6 +19,7 @@
 #include "settings/ini_text.h"
 #include "settings/modSettings.h"
 #include "settings/store_file.h"
+#include "tests/faults/store_check.h"
 
 namespace {
 
@@ -54,11 +55,6 @@ int ErrorOf(SystemCall call) {
             return EIO;
     }
     return EIO;
-}
-
-std::string Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QFile::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 WinnerRecord Entry(const std::string& bytes, int i) {
@@ -136,7 +132,7 @@ Step Close(Round round, int k, const QString& folder) {
     modSettings::SetCallFilter({});
     qInstallMessageHandler(previous);
     step.said = messages;
-    step.bytes = Bytes(path);
+    step.bytes = faults_test::FileBytes(path).value_or(QByteArray()).toStdString();
     step.listing = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     return step;
 }

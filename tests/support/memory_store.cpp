@@ -5,8 +5,7 @@ namespace testing_window {
 
 std::string MemoryStore::Read(std::string_view section, std::string_view key,
                               std::string_view defaultText) const {
-    const auto it = values.find(std::string(section) + "/" + std::string(key));
-    return it == values.end() ? std::string(defaultText) : it->second;
+    return modSettings::TextIn(values, section, key, defaultText);
 }
 
 bool MemoryStore::Save(const Compose& compose) {

@@ -2,7 +2,6 @@
 // A settings store in memory, for the window's tests and benchmarks.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -15,8 +14,8 @@ public:
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view defaultText) const override;
     bool Save(const Compose& compose) override;
-    std::map<std::string, std::string> values;  // "Section/Key" -> text
-    int writes = 0;                             // values written
+    modSettings::StoredTexts values;
+    int writes = 0;  // values written
 };
 
 }  // namespace testing_window
