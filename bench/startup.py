@@ -9,7 +9,10 @@ turn, several rounds. The game runs three times a round: as a returning player s
 close writes nothing), as a first start (an empty store, written at close) and from a
 store at the custom rank with the largest field (30 x 20 with 551 mines, written at close
 since it lacks the best times). The first two show the first rank, 8 x 8, the size of the
-floor's client; every run but the returning one gets a fresh XDG_CONFIG_HOME.
+floor's client. Every run, the floor's too, gets a fresh XDG_CONFIG_HOME, removed after
+it; the returning player's holds a copy of the store kept from the game's own first run,
+so that no case runs in a folder the others do not have (a run in a folder kept from run to
+run made the next process, whichever it was, start 1.5 to 10 ms later).
 
 Both programs run with libminevka_first_paint_clock.so preloaded: it prints the monotonic
 clock at the first paint of the main window's client and then closes the windows, as the
@@ -57,7 +60,7 @@ SizeX=" 30"
 SizeY=" 20"
 """
 
-# A store kept from run to run, as a returning player's is.
+# The store the game's own first run leaves, copied into every returning run's folder.
 RETURNING = "returning"
 
 # The game's runs: (key, label, store contents, None for an empty store, or RETURNING).
@@ -87,14 +90,16 @@ class Build:
         self.returning = tempfile.mkdtemp(prefix="minevka-startup-returning-")
 
 
-def run_once(program, store, clock, platform, display, config=None):
+def run_once(program, store, clock, platform, display, returning=None, kept=None):
     """Seconds from spawn to first paint and to exit, and peak RSS in KiB, of one run.
 
-    With config, the run uses that XDG_CONFIG_HOME as it stands and keeps it afterwards."""
-    kept = config is not None
-    if not kept:
-        config = tempfile.mkdtemp(prefix="minevka-startup-")
-    if store is not None and store is not RETURNING and not kept:
+    Every run gets a fresh XDG_CONFIG_HOME, removed afterwards. With returning, it holds a
+    copy of that folder's stores, as they stand. With kept, the run uses that folder
+    instead and leaves it as the run left it."""
+    config = kept if kept is not None else tempfile.mkdtemp(prefix="minevka-startup-")
+    if returning is not None:
+        shutil.copytree(returning, config, dirs_exist_ok=True)
+    elif store is not None:
         name = os.path.basename(program)
         os.makedirs(os.path.join(config, name))
         with open(os.path.join(config, name, name + ".conf"), "w", encoding="utf-8") as f:
@@ -117,7 +122,7 @@ def run_once(program, store, clock, platform, display, config=None):
             errors.seek(0)
             text = errors.read().decode("utf-8", "replace")
     finally:
-        if not kept:
+        if kept is None:
             shutil.rmtree(config, ignore_errors=True)
     if child.returncode != 0:
         sys.exit(f"{program} ended with status {child.returncode}:\n{text}")
@@ -130,8 +135,8 @@ def run_once(program, store, clock, platform, display, config=None):
 
 def run_case(build, store, platform, display, floor=None):
     program = floor if floor is not None else build.game
-    config = build.returning if store is RETURNING else None
-    return run_once(program, store, build.clock, platform, display, config)
+    returning = build.returning if store is RETURNING else None
+    return run_once(program, store, build.clock, platform, display, returning)
 
 
 def flood_times(build, scale, repetitions):
@@ -177,6 +182,8 @@ def main():
 
     # (build, case key or "floor", store)
     runs = [(after, "floor", None)] + [(b, key, store) for b in builds for key, _, store in CASES]
+    for build in builds:
+        run_once(build.game, None, build.clock, args.platform, display, kept=build.returning)
     # One run of each first, so that all start from warm file caches.
     for build, key, store in runs:
         run_case(build, store, args.platform, display, after.floor if key == "floor" else None)
