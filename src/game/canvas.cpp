@@ -35,19 +35,15 @@ private:
 
 }  // namespace
 
-void Canvas::Resize(int widthPixels, int heightPixels) {
+void Canvas::Clear(int widthPixels, int heightPixels, QColor colour) {
     if (image_.width() != widthPixels || image_.height() != heightPixels) {
+        // Filled once, below: a new image's pages are written for the first time there.
         image_ = QImage(widthPixels, heightPixels, QImage::Format_RGB32);
-        image_.fill(Qt::black);
         if (screenRatio_ > 1) {
             screen_ = QImage(widthPixels * screenRatio_, heightPixels * screenRatio_,
                              QImage::Format_RGB32);
-            Mirror(image_.rect());
         }
     }
-}
-
-void Canvas::Clear(QColor colour) {
     image_.fill(colour);
     Changed(image_.rect());
 }
@@ -123,15 +119,15 @@ void Canvas::CopyTile(const QImage& sheet, int sourceTop, int height, int x, int
     if (target.isEmpty() || top < 0 || top + rows > sheet.height()) {
         return;
     }
-    const int skip = target.left() - dx;
-    // One detach for the whole copy, not one a row.
-    uchar* const bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    for (int row = target.top(); row <= target.bottom(); ++row) {
-        const auto* from =
-            reinterpret_cast<const QRgb*>(sheet.constScanLine(top + row - dy)) + skip;
-        auto* to = reinterpret_cast<QRgb*>(bits + row * stride) + target.left();
-        std::memcpy(to, from, sizeof(QRgb) * static_cast<size_t>(target.width()));
+    // One detach for the whole copy, and the rows found by stepping, not looked up one by one.
+    const qsizetype fromStride = sheet.bytesPerLine();
+    const qsizetype toStride = image_.bytesPerLine();
+    const uchar* from = sheet.constBits() + (top + target.top() - dy) * fromStride +
+                        sizeof(QRgb) * static_cast<size_t>(target.left() - dx);
+    uchar* to = image_.bits() + target.top() * toStride + sizeof(QRgb) * target.left();
+    const size_t rowBytes = sizeof(QRgb) * static_cast<size_t>(target.width());
+    for (int row = 0; row < target.height(); ++row, from += fromStride, to += toStride) {
+        std::memcpy(to, from, rowBytes);
     }
     Changed(target);
 }

@@ -15,8 +15,8 @@ namespace game {
 
 class Canvas {
 public:
-    void Resize(int widthPixels, int heightPixels);
-    void Clear(QColor colour);
+    // Makes the image this many pixels wide and high, all of one colour.
+    void Clear(int widthPixels, int heightPixels, QColor colour);
     // One pixel wide, from P1 up to but not including P2.
     void Line(int x1, int y1, int x2, int y2, QColor colour);
     // One pixel wide, both corners' rows and columns included.

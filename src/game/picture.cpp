@@ -31,8 +31,7 @@ void WindowPicture::SetLayout(int columns, int rows) {
 }
 
 void WindowPicture::Clear(int widthPixels, int heightPixels, QColor colour) {
-    canvas_.Resize(widthPixels, heightPixels);
-    canvas_.Clear(colour);
+    canvas_.Clear(widthPixels, heightPixels, colour);
 }
 
 void WindowPicture::DrawFrames() {

@@ -135,6 +135,10 @@ const std::vector<Step>& Steps() {
          [](Scene& s) { s.game.window->Picture().DrawCell(8, 8, field::Tile::MineHit); },
          {Cell(8, 8, 3), Cell(8, 7, 15)},
          QRect(CellPixel(8, 8) - QPoint(8, 8), QSize(16, 16))},
+        // A larger field: the image and its copy for the screen are made anew.
+        {"new_rank",
+         [](Scene& s) { s.game.window->ApplyRank(1); },
+         {Cell(1, 1, 0), Cell(16, 16, 0), Face(4), Counter(0, 40), Counter(1, 0)}},
     };
     return steps;
 }
@@ -253,6 +257,11 @@ testing::AssertionResult Shows(const QImage& grab, const Look& look) {
     static const QImage digits = game::Sheet(102);
     static const QImage faces = game::Sheet(103);
     const QImage image = grab.convertToFormat(QImage::Format_RGB32);
+    // The face and the clock stand by the field's width, which the grab's width gives.
+    int columns = 8;
+    while (columns < 30 && twips::ToPixels(layout::OuterFrameWidth(columns)) + 1 < image.width()) {
+        ++columns;
+    }
     switch (look.kind) {
         case Look::kCell:
             if (sprite_probe::CellShows(image, cells, look.a, look.b, look.shown)) {
@@ -261,7 +270,7 @@ testing::AssertionResult Shows(const QImage& grab, const Look& look) {
             return testing::AssertionFailure()
                    << "cell (" << look.a << "," << look.b << ") is not tile " << look.shown;
         case Look::kFace: {
-            const QPoint at(twips::ToPixels(layout::FaceX(8) + 15),
+            const QPoint at(twips::ToPixels(layout::FaceX(columns) + 15),
                             twips::ToPixels(layout::kFaceY + 15));
             if (sprite_probe::FaceShown(image, faces, at) == look.shown) {
                 return testing::AssertionSuccess();
@@ -269,7 +278,7 @@ testing::AssertionResult Shows(const QImage& grab, const Look& look) {
             return testing::AssertionFailure() << "the face is not face " << look.shown;
         }
         case Look::kCounter: {
-            const int left = look.a == 0 ? layout::kMinesCounterLeft : layout::ClockLeft(8);
+            const int left = look.a == 0 ? layout::kMinesCounterLeft : layout::ClockLeft(columns);
             const QPoint at(twips::ToPixels(left), twips::ToPixels(layout::kCounterTop));
             if (sprite_probe::CounterShows(image, digits, at, look.shown)) {
                 return testing::AssertionSuccess();
@@ -286,7 +295,8 @@ TEST_F(ScaleTest, RatioTwoShowsEveryPixelAsAnExactBlock) {
         SCOPED_TRACE(step.name);
         const QImage one = Frame(1, step.name);
         const QImage two = Frame(2, step.name);
-        ASSERT_EQ(one.size(), QSize(152, 195));
+        ASSERT_EQ(one.size(),
+                  step.name == std::string("new_rank") ? QSize(280, 323) : QSize(152, 195));
         ASSERT_EQ(two.size(), one.size() * 2);
 
         int wrong = 0;
