@@ -157,7 +157,7 @@ bool GameKey(const std::string& name) {
 }
 
 // Every key of a file as the store parses it.
-modSettings::ini::Texts ParsedKeys(const QString& path) {
+modSettings::StoredTexts ParsedKeys(const QString& path) {
     QFile file(path);
     Check(file.open(QFile::ReadOnly), "cannot read a file");
     return modSettings::ini::Parse(file.readAll().toStdString()).texts;
@@ -197,7 +197,7 @@ void CheckWellFormedLinesKept(std::string_view bytes, const QString& path) {
         const auto& [name, text] = *parsed.texts.begin();
         expected[name] = text;
     }
-    const ini::Texts after = ParsedKeys(path);
+    const modSettings::StoredTexts after = ParsedKeys(path);
     for (const auto& [name, text] : expected) {
         if (!GameKey(name)) {
             const auto it = after.find(name);
@@ -351,7 +351,7 @@ void LoadWellFormed(FuzzedDataProvider& in) {
         out.sync();
         Check(out.status() == QSettings::NoError, "QSettings could not write the file");
     }
-    const modSettings::ini::Texts before = ParsedKeys(path);
+    const modSettings::StoredTexts before = ParsedKeys(path);
 
     Settings loaded = Scrambled();
     auto store = modSettings::FileStore::InFile(path);
@@ -361,7 +361,7 @@ void LoadWellFormed(FuzzedDataProvider& in) {
     // A save keeps every key the game does not own, as it was.
     loaded.Params.Rang = static_cast<int16_t>((loaded.Params.Rang + 1) % 4);
     Check(modSettings::SaveSettings(store, loaded), "the store could not be saved");
-    const modSettings::ini::Texts after = ParsedKeys(path);
+    const modSettings::StoredTexts after = ParsedKeys(path);
     for (const auto& [key, text] : before) {
         if (!GameKey(key)) {
             const auto it = after.find(key);

@@ -120,7 +120,7 @@ bool FileStore::Save(const Compose& compose) {
         }
         const ini::Document document = ini::Parse(now.bytes);
         // The keys the game does not own are kept.
-        ini::Texts texts = document.texts;
+        StoredTexts texts = document.texts;
         for (auto& [key, text] :
              compose(DocumentReader(document), now.state == FileRead::State::Read)) {
             texts[key] = std::move(text);

@@ -430,7 +430,7 @@ std::string EscapedValue(std::string_view text) {
 
 }  // namespace
 
-std::string Write(const Texts& texts) {
+std::string Write(const StoredTexts& texts) {
     // Section -> key within it -> value, all as written.
     std::map<std::string, std::map<std::string, std::string>> sections;
     for (const auto& [name, text] : texts) {

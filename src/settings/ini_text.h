@@ -3,18 +3,15 @@
 // damaged line (an unterminated quote, a comment, a line without "=") costs itself alone.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "settings/stored_texts.h"
+
 namespace modSettings::ini {
 
-// The values of a file by full name, "Section/Key" (a key outside any section, or in
-// [General], has no section part), unquoted and with escapes decoded.
-using Texts = std::map<std::string, std::string>;
-
 struct Document {
-    Texts texts;  // later lines win, as in QSettings
+    StoredTexts texts;  // unquoted, escapes decoded; later lines win, as in QSettings
 };
 
 Document Parse(std::string_view bytes);
@@ -22,6 +19,6 @@ Document Parse(std::string_view bytes);
 // The file QSettings would write for these values: a section for each first part of a
 // name ([General] for names without one), sections and keys in order, names escaped as
 // QSettings escapes them, a blank line between sections.
-std::string Write(const Texts& texts);
+std::string Write(const StoredTexts& texts);
 
 }  // namespace modSettings::ini

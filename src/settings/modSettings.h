@@ -6,12 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "params/game_params.h"
+#include "settings/stored_texts.h"
 
 namespace modSettings {
 
@@ -34,8 +34,6 @@ struct Settings {
     std::optional<std::array<WinnerRecord, params::kRecordCount>> LoadedRecords;
 };
 
-// Texts by "Section/Key" (UTF-8).
-using StoredTexts = std::map<std::string, std::string>;
 // The text under section and key in texts, or defaultText when there is none.
 std::string TextIn(const StoredTexts& texts, std::string_view section, std::string_view key,
                    std::string_view defaultText);

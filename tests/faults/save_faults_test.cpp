@@ -58,7 +58,7 @@ int ErrorOf(SystemCall call) {
 }
 
 WinnerRecord Entry(const std::string& bytes, int i) {
-    const modSettings::ini::Texts texts = modSettings::ini::Parse(bytes).texts;
+    const modSettings::StoredTexts texts = modSettings::ini::Parse(bytes).texts;
     const std::string n = std::to_string(i);
     const auto name = texts.find("Records/Name" + n);
     const auto time = texts.find("Records/Time" + n);
