@@ -74,6 +74,8 @@ struct Step {
     std::vector<Look> looks;
     // The client rectangle the step must repaint, when it is a partial update.
     std::optional<QRect> repainted = std::nullopt;
+    // The client's size after the step, in logical pixels: 8 x 8 cells unless it changes.
+    QSize clientSize = QSize(152, 195);
 };
 
 QPoint CellPixel(int row, int column) {
@@ -138,7 +140,9 @@ const std::vector<Step>& Steps() {
         // A larger field: the image and its copy for the screen are made anew.
         {"new_rank",
          [](Scene& s) { s.game.window->ApplyRank(1); },
-         {Cell(1, 1, 0), Cell(16, 16, 0), Face(4), Counter(0, 40), Counter(1, 0)}},
+         {Cell(1, 1, 0), Cell(16, 16, 0), Face(4), Counter(0, 40), Counter(1, 0)},
+         std::nullopt,
+         QSize(280, 323)},
     };
     return steps;
 }
@@ -295,8 +299,7 @@ TEST_F(ScaleTest, RatioTwoShowsEveryPixelAsAnExactBlock) {
         SCOPED_TRACE(step.name);
         const QImage one = Frame(1, step.name);
         const QImage two = Frame(2, step.name);
-        ASSERT_EQ(one.size(),
-                  step.name == std::string("new_rank") ? QSize(280, 323) : QSize(152, 195));
+        ASSERT_EQ(one.size(), step.clientSize);
         ASSERT_EQ(two.size(), one.size() * 2);
 
         int wrong = 0;
