@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings load from any file contents: random bytes, keys missing, repeated or
 // damaged. After loading, every parameter and time lies in its range, and what the
-// program would write at close reads back as the same settings; every line that is well
-// formed on its own keeps its key and value through the load and a save, and a file
-// beside the store that is not a save's leftover by its name survives the save. A
-// well-formed file of values in range, written by QSettings or by hand, loads exactly
-// those values, and a save keeps the file's keys that the game does not own.
+// program would write at close reads back as the same settings; every line that is not
+// one of the game's own keeps its bytes and its place through the load and a save, a
+// second load and save change no byte more, and a file beside the store that is not the
+// program's by its name survives the save. A well-formed file of values in range, written
+// by QSettings or by hand, loads exactly those values, and a save keeps the file's keys
+// that the game does not own.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 #include "settings/file_store.h"
 #include "settings/ini_text.h"
 #include "settings/modSettings.h"
+#include "tests/support/memory_store.h"
 
 namespace {
 
@@ -83,21 +85,6 @@ bool Same(const Settings& a, const Settings& b) {
     return true;
 }
 
-class MemoryStore final : public modSettings::SettingsStore {
-public:
-    std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) const override {
-        return modSettings::TextIn(values_, section, key, defaultText);
-    }
-    bool Save(const Compose& compose) override {
-        values_ = compose(*this, true);
-        return true;
-    }
-
-private:
-    modSettings::StoredTexts values_;
-};
-
 void CheckRanges(const Settings& s) {
     const params::GameParams& p = s.Params;
     Check(p.SizeX >= 8 && p.SizeX <= 30, "SizeX out of range");
@@ -131,20 +118,21 @@ namespace {
 // beginnings of a save's leftovers, then digits, dashes, dots and a few letters, so that
 // it comes close to those names or matches one.
 QString BesideName(const uint8_t* data, size_t size) {
-    static const char* const beginnings[] = {"new-", "check-", "lock", ""};
+    static const char* const beginnings[] = {"new-", "check-", "lock", "pending-", ""};
     static const char alphabet[] = "0123456789-.abclk";
-    QString name = size > 0 ? QLatin1String(beginnings[data[0] % 4]) : QString();
+    QString name = size > 0 ? QLatin1String(beginnings[data[0] % 5]) : QString();
     for (size_t i = 1; i < std::min<size_t>(size, 14); ++i) {
         name += QLatin1Char(alphabet[data[i] % (sizeof alphabet - 1)]);
     }
     return name.isEmpty() ? QStringLiteral("x") : name;
 }
 
-// The names a save gives the files it leaves beside the store, which a later save may
-// remove: "lock", "new-PID-N", "check-PID-N", "new-PID-N.lock".
+// The names a save gives the files it puts beside the store, which a later save may
+// remove: "lock", "new-PID-N", "check-PID-N", "new-PID-N.lock", and "pending-PID-N", a
+// save that a later one merges.
 bool OursByName(const std::string& suffix) {
     static const std::regex ours(
-        "lock|(new|check)-[1-9][0-9]{0,9}-[1-9][0-9]{0,9}|"
+        "lock|(new|check|pending)-[1-9][0-9]{0,9}-[1-9][0-9]{0,9}|"
         "new-[1-9][0-9]{0,9}-[1-9][0-9]{0,9}\\.lock");
     return std::regex_match(suffix, ours);
 }
@@ -163,46 +151,39 @@ modSettings::StoredTexts ParsedKeys(const QString& path) {
     return modSettings::ini::Parse(file.readAll().toStdString()).texts;
 }
 
-// Every line that is well formed on its own, under the section header before it, keeps
-// its key and value through the load and the save (the game's own keys aside, which the
-// save writes from the game's values): a damaged line costs itself alone.
-void CheckWellFormedLinesKept(std::string_view bytes, const QString& path) {
-    namespace ini = modSettings::ini;
-    std::map<std::string, std::string> expected;
-    std::string header;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.remove_prefix(3);  // a byte-order mark is no part of the first line
+std::string FileText(const QString& path) {
+    QFile file(path);
+    Check(file.open(QFile::ReadOnly), "cannot read a file");
+    return file.readAll().toStdString();
+}
+
+// The lines of a file that are not the game's own.
+std::vector<modSettings::ini::Line> OtherLines(const std::string& bytes) {
+    std::vector<modSettings::ini::Line> lines;
+    for (modSettings::ini::Line& line : modSettings::ini::Parse(bytes).lines) {
+        if (!GameKey(line.name)) {
+            lines.push_back(std::move(line));
+        }
     }
-    size_t start = 0;
-    while (start <= bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        const std::string line(bytes.substr(start, end - start));
-        start = end + 1;
-        // A header the parser takes moves the line after it out of the section before.
-        if (!ini::Parse("[zz9probe]\n" + line + "\nprobe=1\n").texts.contains("zz9probe/probe")) {
-            header = line;
-            continue;
-        }
-        // Well formed on its own; its name comes with the header it is under, however
-        // damaged that header's line is.
-        // Alone under a sound header, a line that is dropped leaves no text.
-        const ini::Document alone = ini::Parse("[zz9probe]\n" + line);
-        const ini::Document parsed = ini::Parse(header + '\n' + line);
-        if (alone.texts.size() != 1 || parsed.texts.size() != 1) {
-            continue;
-        }
-        const auto& [name, text] = *parsed.texts.begin();
-        expected[name] = text;
+    return lines;
+}
+
+// Every line that is not the game's stays, byte for byte and in its order; after them the
+// save may add only the game's sections, and an end to a last line that had none.
+void CheckOtherLinesKept(const std::string& before, const std::string& after) {
+    Check(after.starts_with(before.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : ""),
+          "the byte-order mark was lost");
+    const std::vector<modSettings::ini::Line> was = OtherLines(before);
+    const std::vector<modSettings::ini::Line> is = OtherLines(after);
+    Check(is.size() >= was.size(), "a line the game does not own was lost");
+    for (size_t i = 0; i < was.size(); ++i) {
+        Check(is[i].text == was[i].text, "a line the game does not own was changed");
+        Check(is[i].end == was[i].end || (was[i].end.empty() && i + 1 == was.size()),
+              "a line the game does not own lost its end");
     }
-    const modSettings::StoredTexts after = ParsedKeys(path);
-    for (const auto& [name, text] : expected) {
-        if (!GameKey(name)) {
-            const auto it = after.find(name);
-            Check(it != after.end() && it->second == text, "a well-formed line was lost");
-        }
+    for (size_t i = was.size(); i < is.size(); ++i) {
+        Check(is[i].text.empty() || is[i].text == "[Records]" || is[i].text == "[Settings]",
+              "a save added a line that is not the game's");
     }
 }
 
@@ -219,7 +200,7 @@ void LoadAnyBytes(const uint8_t* data, size_t size) {
 
     // Loading again what would be saved changes nothing: the values are already valid.
     // Another store than the one loaded from: nothing to merge with.
-    MemoryStore memory;
+    testing_window::MemoryStore memory;
     Settings toSave = loaded;
     toSave.LoadedRecords.reset();
     modSettings::SaveSettings(memory, toSave);
@@ -237,7 +218,8 @@ void LoadAnyBytes(const uint8_t* data, size_t size) {
     Check(modSettings::SaveSettings(store, loaded), "the store could not be saved");
     Check(besideIsOurs || QFileInfo::exists(beside), "a file beside the store was removed");
     QFile::remove(beside);
-    CheckWellFormedLinesKept(std::string_view(reinterpret_cast<const char*>(data), size), path);
+    const std::string saved = FileText(path);
+    CheckOtherLinesKept(std::string(reinterpret_cast<const char*>(data), size), saved);
     const QString copy = FreshPath();
     Check(QFile::copy(path, copy), "cannot copy the saved file");
     auto reopened = modSettings::FileStore::InFile(copy);
@@ -245,6 +227,9 @@ void LoadAnyBytes(const uint8_t* data, size_t size) {
     Settings restarted = Scrambled();
     modSettings::LoadSettings(reopened, restarted);
     Check(Same(loaded, restarted), "the saved file loads back otherwise");
+    // A second start and close change no byte more.
+    Check(modSettings::SaveSettings(reopened, restarted), "the saved file could not be saved");
+    Check(FileText(copy) == saved, "a second load and save changed the file");
 
     QFile::remove(path);
     QFile::remove(copy);

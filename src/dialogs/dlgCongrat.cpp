@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
-#include <limits>
 #include <vector>
 
 #include "dialogs/dialog_frame.h"
@@ -29,7 +28,7 @@ dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* o
     SetUpDialog(*this, QStringLiteral("Примите поздравления!"), 2940, 2340);
 
     Text1_ = Place<QLineEdit>(this, QStringLiteral("Text1"), TwipsRect(120, 1200, 2655, 285));
-    Text1_->setMaxLength(std::numeric_limits<int>::max());
+    Text1_->setMaxLength(modSettings::kLongestName);
     cmdOk_ = Place<QPushButton>(this, QStringLiteral("cmdOk"), TwipsRect(1560, 1800, 1215, 375),
                                 QStringLiteral("OK"));
     Label1_ = Place<QLabel>(this, QStringLiteral("Label1"), TwipsRect(120, 240, 2655, 615));

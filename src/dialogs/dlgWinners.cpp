@@ -84,6 +84,7 @@ void dlgWinners::cmdReset_Click() {
     for (modSettings::WinnerRecord& record : settings_.Records) {
         record = modSettings::WinnerRecord{};
     }
+    settings_.RecordsReset = true;
     Load();
 }
 

@@ -97,9 +97,8 @@ void frmGame::Unload() {
         return;
     }
     unloaded_ = true;
-    if (!modSettings::SaveSettings(services_.store, settings_)) {
-        qWarning("Миневка: the settings could not be saved; the previous ones are kept.");
-    }
+    // A store that cannot save says on stderr what happened, and what was kept.
+    modSettings::SaveSettings(services_.store, settings_);
 }
 
 void frmGame::closeEvent(QCloseEvent* event) {

@@ -1,30 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/file_store.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
+
+#include "settings/file_read.h"
+#include "settings/file_replace.h"
+#include "settings/leftovers.h"
+#include "settings/pending_saves.h"
+#include "settings/store_lock.h"
+#include "settings/store_paths.h"
+#include "settings/system_calls.h"
 
 namespace modSettings {
 namespace {
 
-// A save that finds the file replaced under it merges again; this many times at most.
+// A save that finds the store changed under it (a copy's save put beside it, a hand edit)
+// merges again; this many times at most.
 constexpr int kMergeAttempts = 5;
 
-class DocumentReader final : public StoreReader {
-public:
-    explicit DocumentReader(const ini::Document& document) : document_(document) {}
-    std::string Read(std::string_view section, std::string_view key,
-                     std::string_view defaultText) const override {
-        return TextIn(document_.texts, section, key, defaultText);
+std::vector<StoredTexts> ChangesOf(const std::vector<PendingSave>& saves) {
+    std::vector<StoredTexts> changes;
+    for (const PendingSave& save : saves) {
+        changes.push_back(save.changes);
     }
-
-private:
-    const ini::Document& document_;
-};
+    return changes;
+}
 
 }  // namespace
 
@@ -57,14 +67,15 @@ FileStore::FileStore(const QString& applicationName) : FileStore(PlaceFor(applic
 FileStore::FileStore(const Place& place) : FileStore(place.file, place.nowhere, kLockWaitMs) {}
 
 FileStore::FileStore(const QString& path, const QString& nowhere, int lockWaitMs)
-    : file_(path.toStdString()), lockWaitMs_(lockWaitMs) {
+    : path_(path.toStdString()), lockWaitMs_(lockWaitMs) {
     if (!nowhere.isEmpty()) {
         kind_ = Kind::Nowhere;
         qWarning("Миневка: %s, so nothing is kept after the program closes.",
                  qUtf8Printable(nowhere));
         return;
     }
-    const FileRead read = file_.Read();
+    const std::string target = paths::FollowLinks(path_);
+    const FileRead read = ReadFile(target);
     if (read.state != FileRead::State::Missing && read.state != FileRead::State::Read) {
         kind_ = Kind::LeftAlone;
         qWarning(
@@ -73,7 +84,16 @@ FileStore::FileStore(const QString& path, const QString& nowhere, int lockWaitMs
             qUtf8Printable(path), read.problem.c_str());
         return;
     }
-    loaded_ = ini::Parse(read.bytes);
+    loadedFile_ = ini::Parse(read.bytes);
+    loaded_ = loadedFile_.texts;
+    // Saves of copies that could not take the lock are as good as in the store.
+    std::vector<PendingSave> pending;
+    ReadPendingSaves(target, &pending);
+    for (const PendingSave& save : pending) {
+        for (const auto& [name, text] : save.changes) {
+            loaded_[name] = text;
+        }
+    }
 }
 
 FileStore FileStore::InFile(const QString& filePath, int lockWaitMs) {
@@ -92,62 +112,157 @@ QString FileStore::ApplicationNameFrom(const QString& executablePath) {
 
 std::string FileStore::Read(std::string_view section, std::string_view key,
                             std::string_view defaultText) const {
-    return DocumentReader(loaded_).Read(section, key, defaultText);
+    return TextIn(loaded_, section, key, defaultText);
 }
 
-bool FileStore::Save(const Compose& compose) {
+bool FileStore::Save(const Saving& saving) {
     if (kind_ != Kind::File) {
         return true;  // said so at the start
     }
+    const std::string target = paths::FollowLinks(path_);
+    // A close that changes nothing writes nothing, not even a lock.
+    {
+        std::vector<PendingSave> pending;
+        const FileRead now = ReadFile(target);
+        ReadPendingSaves(target, &pending);
+        if (now.state == FileRead::State::Read && pending.empty()) {
+            const ini::Document document = ini::Parse(now.bytes);
+            if (ini::WithValues(document, Merged(document.texts, {}, saving.changes)) ==
+                now.bytes) {
+                return true;
+            }
+        }
+    }
+    const StoreLock lock = StoreLock::Take(target, lockWaitMs_);
+    if (lock.state() == StoreLock::State::Busy) {
+        return SaveBeside(target, saving);
+    }
+    // Held, or no copy can hold one here: this copy alone writes the store's name.
+    return SaveHoldingTheLock(target, saving);
+}
+
+bool FileStore::SaveBeside(const std::string& target, const Saving& saving) {
+    std::string problem;
+    if (WritePendingSave(target, saving.changes, &problem)) {
+        return true;
+    }
+    qWarning(
+        "Миневка: another copy of the game holds %s, and this copy's settings could not be "
+        "put beside it (%s); they were not saved.",
+        qUtf8Printable(FileName()), problem.c_str());
+    return false;
+}
+
+bool FileStore::SaveHoldingTheLock(const std::string& target, const Saving& saving) {
     const QString name = FileName();
-    file_.RemoveLeftovers();
-    StoreFile::Lock lock;
-    bool lockTried = false;
-    FileRead now = file_.Read();
+    const std::string folder = paths::FolderOf(target);
+    RemoveLeftovers(target);
     for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
-        if (now.state == FileRead::State::TooLarge || now.state == FileRead::State::NotAFile) {
-            qWarning("Миневка: %s cannot be read any more (%s); leaving it as it is.",
-                     qUtf8Printable(name), now.problem.c_str());
-            return false;
+        std::vector<PendingSave> pending;
+        ReadPendingSaves(target, &pending);
+        const FileRead now = ReadFile(target);
+        ini::Document document;
+        StoredTexts start;
+        switch (now.state) {
+            case FileRead::State::TooLarge:
+            case FileRead::State::NotAFile:
+                qWarning("Миневка: %s cannot be read any more (%s); leaving it as it is.",
+                         qUtf8Printable(name), now.problem.c_str());
+                return false;
+            case FileRead::State::Unreadable:
+                // Tried again and still unreadable: this copy's values go over the file as
+                // it was at the start, another program's lines included.
+                qWarning(
+                    "Миневка: %s cannot be read at close (%s); saving this copy's values over "
+                    "what it held at the start.",
+                    qUtf8Printable(name), now.problem.c_str());
+                document = loadedFile_;
+                start = loadedFile_.texts;
+                break;
+            case FileRead::State::Read:
+                document = ini::Parse(now.bytes);
+                start = document.texts;
+                break;
+            case FileRead::State::Missing:
+                // Nothing to see: no other copy has saved since this one started.
+                start = saving.values;
+                break;
         }
-        FileId old = now.id;
-        if (now.state == FileRead::State::Unreadable) {
-            // Tried again and still unreadable: this copy's values are kept as if no other
-            // copy had saved, rather than dropped.
-            qWarning("Миневка: %s cannot be read at close (%s); saving this copy's values.",
-                     qUtf8Printable(name), now.problem.c_str());
-            old = file_.Current();
-        }
-        const ini::Document document = ini::Parse(now.bytes);
-        // The keys the game does not own are kept.
-        StoredTexts texts = document.texts;
-        for (auto& [key, text] :
-             compose(DocumentReader(document), now.state == FileRead::State::Read)) {
-            texts[key] = std::move(text);
-        }
-        const std::string bytes = ini::Write(texts);
+        const std::string bytes =
+            ini::WithValues(document, Merged(start, ChangesOf(pending), saving.changes));
         if (now.state == FileRead::State::Read && bytes == now.bytes) {
+            RemovePendingSaves(pending);
             return true;  // holds it all already: nothing is written
         }
-        if (!lockTried) {
-            lockTried = true;
-            // Without the lock the save goes ahead all the same: losing the game's values
-            // would be worse. Taken once; a file that changed before it was taken is
-            // found by Replace, and read again.
-            lock = file_.TakeLock(lockWaitMs_);
+        // What the game writes it must read back at the next start.
+        if (static_cast<int64_t>(bytes.size()) > kLargestStore) {
+            qWarning(
+                "Миневка: %s would be larger than %lld bytes with this copy's values; it "
+                "was not saved.",
+                qUtf8Printable(name), static_cast<long long>(kLargestStore));
+            return false;
+        }
+        struct stat st {};
+        const bool exists =
+            Call(SystemCall::Status, [&] { return stat(target.c_str(), &st); }) == 0;
+        if (!exists && errno != ENOENT) {
+            qWarning("Миневка: %s could not be saved (cannot look at the file: %s).",
+                     qUtf8Printable(name), std::strerror(errno));
+            return false;
+        }
+        if (exists != (now.state != FileRead::State::Missing) ||
+            (now.state == FileRead::State::Read && IdOf(st) != now.id)) {
+            continue;  // changed since it was read: read again
+        }
+        // A file the player made read-only is left as it is.
+        if (exists && ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+            qWarning("Миневка: %s could not be saved (the file is read-only).",
+                     qUtf8Printable(name));
+            return false;
         }
         std::string problem;
-        switch (file_.Replace(bytes, old, &problem)) {
-            case StoreFile::Outcome::Replaced:
-                return true;
-            case StoreFile::Outcome::Failed:
+        if (!exists && !paths::MakeFolders(folder)) {
+            qWarning("Миневка: %s could not be saved (cannot make the folder: %s).",
+                     qUtf8Printable(name), std::strerror(errno));
+            return false;
+        }
+        const std::string fresh =
+            replace::WriteBeside(target, bytes, exists ? &st : nullptr, &problem);
+        if (fresh.empty()) {
+            qWarning("Миневка: %s could not be saved (%s).", qUtf8Printable(name), problem.c_str());
+            return false;
+        }
+        // A copy that gave up waiting for the lock may have put its save beside the store
+        // meanwhile: it goes in before this one.
+        std::vector<PendingSave> again;
+        ReadPendingSaves(target, &again);
+        if (again != pending) {
+            replace::Discard(fresh);
+            continue;
+        }
+        switch (replace::PutInPlace(fresh, target, exists)) {
+            case replace::Placed::Done:
+                break;
+            case replace::Placed::Taken:
+                replace::Discard(fresh);
+                continue;
+            case replace::Placed::Failed:
+                problem = std::string("cannot rename the new file: ") + std::strerror(errno);
+                replace::Discard(fresh);
                 qWarning("Миневка: %s could not be saved (%s).", qUtf8Printable(name),
                          problem.c_str());
                 return false;
-            case StoreFile::Outcome::Changed:
-                now = file_.Read();  // another copy saved meanwhile: merge with its save
-                break;
         }
+        if (!replace::SyncFolder(folder, &problem)) {
+            // The saves put beside it stay until the rename is sure to last.
+            qWarning(
+                "Миневка: %s holds the new settings, but %s: should the power fail now, the "
+                "previous ones may come back.",
+                qUtf8Printable(name), problem.c_str());
+            return false;
+        }
+        RemovePendingSaves(pending);
+        return true;
     }
     qWarning("Миневка: %s kept changing under the save; it was not saved.", qUtf8Printable(name));
     return false;

@@ -6,10 +6,10 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/ini_text.h"
 #include "settings/modSettings.h"
-#include "settings/store_file.h"
 
 namespace modSettings {
 
@@ -35,16 +35,16 @@ public:
     // From the file as it was when the store was opened.
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view defaultText) const override;
-    bool Save(const Compose& compose) override;
+    bool Save(const Saving& saving) override;
 
     // False when something is in the file's place that cannot be read as a store (no
     // permission, a folder, a pipe, a file far too large); the game then plays from the
     // defaults, and the thing is never written. Also false for a store kept nowhere.
     bool Readable() const { return kind_ == Kind::File; }
-    QString FileName() const { return QString::fromStdString(file_.Path()); }
+    QString FileName() const { return QString::fromStdString(path_); }
 
     // A save in progress takes milliseconds; a copy that holds the lock longer is stopped,
-    // and the save goes ahead without it.
+    // and this copy's save goes beside the store, for the next copy that holds it to merge.
     static constexpr int kLockWaitMs = 2000;
 
 private:
@@ -65,10 +65,15 @@ private:
     explicit FileStore(const Place& place);
     FileStore(const QString& path, const QString& nowhere, int lockWaitMs);
 
-    StoreFile file_;
+    // The save itself, once the lock is held (or no lock can be had here).
+    bool SaveHoldingTheLock(const std::string& target, const Saving& saving);
+    bool SaveBeside(const std::string& target, const Saving& saving);
+
+    std::string path_;  // as named: it may be a symbolic link
     Kind kind_ = Kind::File;
     int lockWaitMs_ = kLockWaitMs;
-    ini::Document loaded_;  // the file as it was at the start
+    ini::Document loadedFile_;  // the file as it was at the start
+    StoredTexts loaded_;        // what it said then, with the pending saves of other copies
 };
 
 }  // namespace modSettings

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "params/read_number.h"
 
@@ -18,7 +19,7 @@ bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
 }
 
-std::string FullName(std::string_view section, std::string_view key) {
+std::string JoinedName(std::string_view section, std::string_view key) {
     return std::string(section) + '/' + std::string(key);
 }
 
@@ -31,7 +32,7 @@ std::string RecordKey(std::string_view prefix, size_t index) {
 
 std::string TextIn(const StoredTexts& texts, std::string_view section, std::string_view key,
                    std::string_view defaultText) {
-    const auto it = texts.find(FullName(section, key));
+    const auto it = texts.find(JoinedName(section, key));
     return it == texts.end() ? std::string(defaultText) : it->second;
 }
 
@@ -85,37 +86,75 @@ void LoadSettings(const StoreReader& store, Settings& settings) {
 namespace {
 
 void Put(StoredTexts& texts, std::string_view section, std::string_view key, std::string text) {
-    texts[FullName(section, key)] = std::move(text);
+    texts[JoinedName(section, key)] = std::move(text);
 }
+
+bool IsRecordEntry(std::string_view name, size_t i) {
+    return name == JoinedName(kRecordsSection, RecordKey("Name", i)) ||
+           name == JoinedName(kRecordsSection, RecordKey("Time", i));
+}
+
+class TextsReader final : public StoreReader {
+public:
+    explicit TextsReader(const StoredTexts& texts) : texts_(texts) {}
+    std::string Read(std::string_view section, std::string_view key,
+                     std::string_view defaultText) const override {
+        return TextIn(texts_, section, key, defaultText);
+    }
+
+private:
+    const StoredTexts& texts_;
+};
 
 }  // namespace
 
+StoredTexts StoredValues(const Settings& settings) {
+    StoredTexts texts;
+    Put(texts, kSettingsSection, "SizeX", StoredNumber(settings.Params.SizeX));
+    Put(texts, kSettingsSection, "SizeY", StoredNumber(settings.Params.SizeY));
+    Put(texts, kSettingsSection, "KolMines", StoredNumber(settings.Params.KolMines));
+    Put(texts, kSettingsSection, "Rang", StoredNumber(settings.Params.Rang));
+    for (size_t i = 0; i < settings.Records.size(); ++i) {
+        Put(texts, kRecordsSection, RecordKey("Name", i), settings.Records[i].Name);
+        Put(texts, kRecordsSection, RecordKey("Time", i), StoredNumber(settings.Records[i].Time));
+    }
+    return texts;
+}
+
+StoredTexts Merged(const StoredTexts& start, const std::vector<StoredTexts>& later,
+                   const StoredTexts& changes) {
+    StoredTexts texts = start;
+    for (const StoredTexts& other : later) {
+        for (const auto& [name, text] : other) {
+            texts[name] = text;
+        }
+    }
+    Settings loaded;
+    LoadSettings(TextsReader(texts), loaded);
+    StoredTexts merged = StoredValues(loaded);
+    for (const auto& [name, text] : changes) {
+        if (merged.contains(name)) {
+            merged[name] = text;
+        }
+    }
+    return merged;
+}
+
 bool SaveSettings(SettingsStore& store, const Settings& settings) {
-    return store.Save([&settings](const StoreReader& now, bool seen) {
-        std::array<WinnerRecord, params::kRecordCount> records = settings.Records;
-        // With nothing to see, no other copy has saved since this one loaded: this copy's
-        // table is written as it is.
-        if (settings.LoadedRecords && seen) {
-            // The store's entries as a start would load them, repairs included.
-            Settings current;
-            LoadSettings(now, current);
-            for (size_t i = 0; i < records.size(); ++i) {
-                if (records[i] == (*settings.LoadedRecords)[i]) {
-                    records[i] = current.Records[i];
-                }
+    Saving saving{StoredValues(settings), {}};
+    for (const auto& [name, text] : saving.values) {
+        bool changed = true;
+        for (size_t i = 0; i < settings.Records.size(); ++i) {
+            if (IsRecordEntry(name, i)) {
+                changed = settings.RecordsReset || !settings.LoadedRecords ||
+                          settings.Records[i] != (*settings.LoadedRecords)[i];
             }
         }
-        StoredTexts texts;
-        Put(texts, kSettingsSection, "SizeX", StoredNumber(settings.Params.SizeX));
-        Put(texts, kSettingsSection, "SizeY", StoredNumber(settings.Params.SizeY));
-        Put(texts, kSettingsSection, "KolMines", StoredNumber(settings.Params.KolMines));
-        Put(texts, kSettingsSection, "Rang", StoredNumber(settings.Params.Rang));
-        for (size_t i = 0; i < records.size(); ++i) {
-            Put(texts, kRecordsSection, RecordKey("Name", i), records[i].Name);
-            Put(texts, kRecordsSection, RecordKey("Time", i), StoredNumber(records[i].Time));
+        if (changed) {
+            saving.changes[name] = text;
         }
-        return texts;
-    });
+    }
+    return store.Save(saving);
 }
 
 }  // namespace modSettings

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <iostream>
@@ -18,7 +19,7 @@
 #include "settings/file_store.h"
 #include "settings/ini_text.h"
 #include "settings/modSettings.h"
-#include "settings/store_file.h"
+#include "settings/system_calls.h"
 #include "tests/faults/store_check.h"
 
 namespace {
@@ -52,7 +53,10 @@ int ErrorOf(SystemCall call) {
         case SystemCall::DataSync:
         case SystemCall::FolderSync:
         case SystemCall::Status:
+        case SystemCall::List:
             return EIO;
+        case SystemCall::Pause:
+            return EINTR;
     }
     return EIO;
 }
@@ -80,11 +84,12 @@ enum class Round {
 
 struct Step {
     bool saved = false;
-    int calls = 0;      // of the first copy's save
-    bool hit = false;   // its k-th call came
-    SystemCall call{};  // and was this one
-    std::string bytes;  // the store after it
-    QStringList listing;
+    int calls = 0;                       // of the first copy's save
+    bool hit = false;                    // its k-th call came
+    SystemCall call{};                   // and was this one
+    std::string bytes;                   // the store after it
+    std::array<WinnerRecord, 3> loaded;  // the table as the next start reads it
+    QStringList listing;                 // and the folder after that start's close
     QStringList said;
 };
 
@@ -133,6 +138,14 @@ Step Close(Round round, int k, const QString& folder) {
     qInstallMessageHandler(previous);
     step.said = messages;
     step.bytes = faults_test::FileBytes(path).value_or(QByteArray()).toStdString();
+    // The next start reads what a copy that could not take the lock put beside the store,
+    // and its close merges it in.
+    auto next = modSettings::FileStore::InFile(path);
+    Settings third;
+    modSettings::LoadSettings(next, third);
+    step.loaded = third.Records;
+    third.Params.Rang = 3;
+    EXPECT_TRUE(modSettings::SaveSettings(next, third));
     step.listing = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     return step;
 }
@@ -195,14 +208,14 @@ TEST(SaveFaults, EachFailedCallLeavesTheOldStoreOrTheNewOne) {
     EXPECT_GT(calls, 10);
 }
 
-// The second copy gives up waiting for the lock the first holds and saves without it.
+// The second copy gives up waiting for the lock the first holds and puts its save beside
+// the store; the first, or the next start, takes it in.
 TEST(SaveFaults, AnotherCopysSaveDuringAnyCallIsKept) {
     const int calls = EveryCall(Round::Delay, [](const Step& step) {
         EXPECT_TRUE(step.saved) << step.said.join(u'\n').toStdString();
-        EXPECT_EQ(Entry(step.bytes, 0), (WinnerRecord{12, "Первый"}));
-        EXPECT_EQ(Entry(step.bytes, 1), (WinnerRecord{60, "Боря"}));
-        EXPECT_EQ(Entry(step.bytes, 2), (WinnerRecord{33, "Второй"}))
-            << "the other copy's save was lost";
+        EXPECT_EQ(step.loaded[0], (WinnerRecord{12, "Первый"}));
+        EXPECT_EQ(step.loaded[1], (WinnerRecord{60, "Боря"}));
+        EXPECT_EQ(step.loaded[2], (WinnerRecord{33, "Второй"})) << "the other copy's save was lost";
     });
     std::cout << "held up in turn: " << calls << " calls of a save\n";
     EXPECT_GT(calls, 10);

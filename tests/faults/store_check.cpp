@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "settings/file_store.h"
+
 namespace faults_test {
 
 namespace {
@@ -74,19 +76,23 @@ void WriteStore(const QString& path, const StoredValues& values) {
 }
 
 std::optional<StoredValues> ReadStore(const QString& path) {
-    const QString copy = FreshName();
-    if (!QFileInfo(path).isFile() || !QFile::copy(path, copy)) {
+    if (!QFileInfo(path).isFile()) {
         return std::nullopt;
     }
-    QSettings in(copy, QSettings::NativeFormat);
-    in.allKeys();
-    if (in.status() != QSettings::NoError) {
+    // As the game's next start reads it, saves put beside it included. The lines another
+    // program (or a hand) left in the file stay there, and QSettings would complain of them.
+    const auto store = modSettings::FileStore::InFile(path);
+    if (!store.Readable()) {
         return std::nullopt;
     }
+    constexpr std::string_view kMissing = "\x01missing";
     StoredValues values;
     for (const QString& key : kKeys) {
-        if (in.contains(key)) {
-            values.insert(key, in.value(key).toString());
+        const QStringList parts = key.split(u'/');
+        const std::string text =
+            store.Read(parts[0].toStdString(), parts[1].toStdString(), kMissing);
+        if (text != kMissing) {
+            values.insert(key, QString::fromStdString(text));
         }
     }
     return values;

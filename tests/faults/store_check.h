@@ -29,8 +29,8 @@ StoredValues GoodStore();
 // reads again, then moves it into place.
 void WriteStore(const QString& path, const StoredValues& values);
 
-// The ten values as a fresh QSettings parses them from a copy of the file; nothing when
-// the file cannot be read or parsed.
+// The ten values as the game's next start reads them, from the file and the saves put
+// beside it; nothing when the file cannot be read.
 std::optional<StoredValues> ReadStore(const QString& path);
 
 std::optional<QByteArray> FileBytes(const QString& path);

@@ -21,7 +21,7 @@
 
 #include "settings/file_store.h"
 #include "settings/modSettings.h"
-#include "settings/store_file.h"
+#include "settings/system_calls.h"
 #include "tests/settings/store_files.h"
 #include "tests/support/leftovers.h"
 
@@ -168,8 +168,8 @@ TEST(UnchangedCloseTest, WritesNothingWhenTheFileHoldsItAll) {
               QStringList{QFileInfo(path).fileName()});
 }
 
-// A missing key, a repaired value, a comment line or another copy's table: the close
-// has something to write.
+// A missing key, a repaired value or a number not in its stored form: the close has
+// something to write.
 TEST(UnchangedCloseTest, WritesWhenTheFileDiffers) {
     const struct {
         const char* name;
@@ -179,8 +179,6 @@ TEST(UnchangedCloseTest, WritesWhenTheFileDiffers) {
         {"a_key_missing", QByteArray(kStart).replace("Time2=\" 70\"\n", ""),
          QByteArray(kStart).replace("Time2=\" 70\"", "Time2=\" 999\"")},
         {"a_value_repaired", QByteArray(kStart).replace("SizeX=\" 8\"", "SizeX=\" 99\""), kStart},
-        {"a_comment_line", QByteArray(kStart).replace("[Settings]\n", "[Settings]\n# mine\n"),
-         kStart},
         {"an_unquoted_number", QByteArray(kStart).replace("Time1=\" 60\"", "Time1=60"), kStart},
     };
     for (const auto& c : cases) {

@@ -8,8 +8,8 @@ std::string MemoryStore::Read(std::string_view section, std::string_view key,
     return modSettings::TextIn(values, section, key, defaultText);
 }
 
-bool MemoryStore::Save(const Compose& compose) {
-    for (auto& [key, text] : compose(*this, true)) {
+bool MemoryStore::Save(const modSettings::Saving& saving) {
+    for (auto& [key, text] : modSettings::Merged(values, {}, saving.changes)) {
         values[key] = std::move(text);
         ++writes;
     }

@@ -13,7 +13,7 @@ class MemoryStore : public modSettings::SettingsStore {
 public:
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view defaultText) const override;
-    bool Save(const Compose& compose) override;
+    bool Save(const modSettings::Saving& saving) override;
     modSettings::StoredTexts values;
     int writes = 0;  // values written
 };

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What saves that were killed left beside the store, swept by the copy that holds the lock.
+#pragma once
+
+#include <string>
+
+namespace modSettings {
+
+// Removes the files "<target>.new-PID-N" (and the names earlier versions gave them) whose
+// process is gone, or which are older than any save takes by the folder's own clock (a PID
+// used again since). Every other file stays, pending saves of other copies above all.
+void RemoveLeftovers(const std::string& target);
+
+}  // namespace modSettings
