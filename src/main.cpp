@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTime>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -58,6 +59,9 @@ void ReleaseStartMessages() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A launcher gone, or a terminal closed, leaves stderr a pipe that nobody reads: a
+    // warning written there must fail quietly, not kill the game before it saves.
+    std::signal(SIGPIPE, SIG_IGN);
     // Whole scale factors keep the pixel art sharp: 1.25 would give uneven pixel runs.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
