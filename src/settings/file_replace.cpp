@@ -176,7 +176,7 @@ Placed PutInPlace(const std::string& fresh, const std::string& target, bool repl
                 ? Placed::Done
                 : Placed::Failed);
     }
-    int renamed = Call(SystemCall::Rename, [&] {
+    int renamed = Call(SystemCall::RenameNoReplace, [&] {
         return renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     });
     if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {

@@ -120,22 +120,26 @@ bool FileStore::Save(const Saving& saving) {
         return true;  // said so at the start
     }
     const std::string target = paths::FollowLinks(path_);
-    // A close that changes nothing writes nothing, not even a lock.
+    // A close that changes nothing, with nothing to take in or sweep, writes nothing, not
+    // even a lock.
+    bool holdsAll = false;
     {
         std::vector<PendingSave> pending;
         const FileRead now = ReadFile(target);
         ReadPendingSaves(target, &pending);
         if (now.state == FileRead::State::Read && pending.empty()) {
             const ini::Document document = ini::Parse(now.bytes);
-            if (ini::WithValues(document, Merged(document.texts, {}, saving.changes)) ==
-                now.bytes) {
-                return true;
-            }
+            holdsAll =
+                ini::WithValues(document, Merged(document.texts, {}, saving.changes)) == now.bytes;
         }
+    }
+    if (holdsAll && !AnyLeftovers(target)) {
+        return true;
     }
     const StoreLock lock = StoreLock::Take(target, lockWaitMs_);
     if (lock.state() == StoreLock::State::Busy) {
-        return SaveBeside(target, saving);
+        // The store held this copy's values: the leftovers wait for the copy that holds it.
+        return holdsAll || SaveBeside(target, saving);
     }
     // Held, or no copy can hold one here: this copy alone writes the store's name.
     return SaveHoldingTheLock(target, saving);

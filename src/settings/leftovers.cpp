@@ -77,4 +77,19 @@ void RemoveLeftovers(const std::string& target) {
     }
 }
 
+bool AnyLeftovers(const std::string& target) {
+    std::vector<std::string> rests;
+    if (!beside::List(target, &rests)) {
+        return false;
+    }
+    for (const std::string& rest : rests) {
+        // A lock file of a copy that was killed holding it goes with the next lock.
+        if (rest == "lock" ||
+            (beside::LeftoverPid(rest) != 0 && !replace::BeingWritten(target + "." + rest))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace modSettings

@@ -11,4 +11,8 @@ namespace modSettings {
 // used again since). Every other file stays, pending saves of other copies above all.
 void RemoveLeftovers(const std::string& target);
 
+// Whether the folder holds a name RemoveLeftovers would look at, or a lock file that a
+// copy killed while saving may have left.
+bool AnyLeftovers(const std::string& target);
+
 }  // namespace modSettings

@@ -18,8 +18,24 @@ namespace {
 constexpr int kTryEveryMs = 5;
 
 bool Passing(int error) {
+    // ENOLCK: the kernel's table of locks is full for a moment.
     return error == EINTR || error == EMFILE || error == ENFILE || error == EAGAIN ||
-           error == ENOMEM;
+           error == ENOMEM || error == ENOLCK;
+}
+
+// The lock file, made by this try or found there; -1 with errno set.
+int OpenLockFile(const std::string& name, bool* made) {
+    *made = false;
+    int fd = Call(SystemCall::Open, [&] {
+        return open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    });
+    if (fd >= 0) {
+        *made = true;
+    } else if (errno == EEXIST) {
+        fd = Call(SystemCall::Open,
+                  [&] { return open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW); });
+    }
+    return fd;
 }
 
 }  // namespace
@@ -32,10 +48,9 @@ StoreLock StoreLock::Take(const std::string& target, int waitMs) {
     }
     const std::string name = target + ".lock";
     for (int waited = 0;; waited += kTryEveryMs) {
-        const int fd = Call(SystemCall::Open, [&] {
-            return open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        });
-        if (fd < 0 && !Passing(errno)) {
+        bool made = false;
+        const int fd = OpenLockFile(name, &made);
+        if (fd < 0 && errno != ENOENT && !Passing(errno)) {
             lock.state_ = State::Unusable;  // a read-only folder, say: no copy can lock
             return lock;
         }
@@ -54,8 +69,12 @@ StoreLock StoreLock::Take(const std::string& target, int waitMs) {
                     return lock;
                 }
             } else if (errno != EWOULDBLOCK && !Passing(errno)) {
-                // A file system without locks: nobody can hold this one, and it goes.
-                unlink(name.c_str());
+                // A file system without locks: nobody can hold this one. Only a file this
+                // try made goes: one found there may be another copy's, held on a file
+                // system that has locks after all.
+                if (made) {
+                    unlink(name.c_str());
+                }
                 close(fd);
                 lock.state_ = State::Unusable;
                 return lock;

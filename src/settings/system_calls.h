@@ -19,6 +19,7 @@ enum class SystemCall {
     ModeChange,
     OwnerChange,
     Rename,
+    RenameNoReplace,  // a rename that takes the name only while it is free (renameat2)
     Status,
     Remove,
     MakeFolder,

@@ -21,9 +21,11 @@
 #include "settings/modSettings.h"
 #include "settings/system_calls.h"
 #include "tests/faults/store_check.h"
+#include "tests/faults/system_call_errors.h"
 
 namespace {
 
+using faults_test::ErrorOf;
 using modSettings::Settings;
 using modSettings::SystemCall;
 using modSettings::WinnerRecord;
@@ -31,35 +33,6 @@ using modSettings::WinnerRecord;
 constexpr char kOld[] =
     "[Records]\nName0=Аня\nName1=Боря\nName2=Вера\nTime0=\" 50\"\nTime1=\" 60\"\nTime2=\" 70\"\n\n"
     "[Settings]\nKolMines=\" 10\"\nRang=\" 0\"\nSizeX=\" 8\"\nSizeY=\" 8\"\n";
-
-// The error each call fails with, as a full disk, a failing disk or a process out of
-// descriptors gives it.
-int ErrorOf(SystemCall call) {
-    switch (call) {
-        case SystemCall::Open:
-            return EMFILE;
-        case SystemCall::Write:
-        case SystemCall::Rename:
-        case SystemCall::MakeFolder:
-            return ENOSPC;
-        case SystemCall::Lock:
-            return ENOLCK;
-        case SystemCall::ModeChange:
-        case SystemCall::OwnerChange:
-            return EPERM;
-        case SystemCall::Remove:
-            return EBUSY;
-        case SystemCall::Read:
-        case SystemCall::DataSync:
-        case SystemCall::FolderSync:
-        case SystemCall::Status:
-        case SystemCall::List:
-            return EIO;
-        case SystemCall::Pause:
-            return EINTR;
-    }
-    return EIO;
-}
 
 WinnerRecord Entry(const std::string& bytes, int i) {
     const modSettings::StoredTexts texts = modSettings::ini::Parse(bytes).texts;
