@@ -57,19 +57,23 @@ Program::Program(const QString& configHome, bool asNobody)
     : Program(ProgramEnvironment(configHome), asNobody) {}
 
 Program::Program(const QProcessEnvironment& environment, bool asNobody,
-                 const QString& workingDirectory, const QString& executable) {
+                 const QString& workingDirectory, const QString& executable, bool brokenStderr) {
     process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setProcessChannelMode(brokenStderr ? QProcess::SeparateChannels
+                                                : QProcess::MergedChannels);
     if (!workingDirectory.isEmpty()) {
         process_.setWorkingDirectory(workingDirectory);
     }
-    if (asNobody) {
-        process_.setChildProcessModifier([] {
-            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                _exit(127);
-            }
-        });
-    }
+    process_.setChildProcessModifier([asNobody, brokenStderr] {
+        if (asNobody &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(127);
+        }
+        int ends[2];
+        if (brokenStderr && (pipe(ends) != 0 || close(ends[0]) != 0 || dup2(ends[1], 2) != 2)) {
+            _exit(127);
+        }
+    });
     process_.start(executable.isEmpty() ? QStringLiteral(MINEVKA_EXECUTABLE) : executable, {});
 }
 

@@ -25,9 +25,11 @@ class Program {
 public:
     Program(const QString& configHome, bool asNobody);
     // asNobody: run as an ordinary user (root writes anywhere); workingDirectory: empty
-    // for the test's own; executable: empty for the program as built.
+    // for the test's own; executable: empty for the program as built; brokenStderr: its
+    // stderr a pipe whose reader is gone, as a closed terminal or launcher leaves it.
     Program(const QProcessEnvironment& environment, bool asNobody,
-            const QString& workingDirectory = {}, const QString& executable = {});
+            const QString& workingDirectory = {}, const QString& executable = {},
+            bool brokenStderr = false);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

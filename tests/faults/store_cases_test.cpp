@@ -15,12 +15,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/faults/program.h"
 #include "tests/faults/store_check.h"
@@ -47,6 +49,7 @@ struct Place {
     QString workingDirectory;
     QString executable;  // empty: the program as built
     bool asNobody = false;
+    bool brokenStderr = false;
     // Taken before the run, for the checks after it.
     std::optional<QByteArray> bytesBefore;
     mode_t modeBefore = 0;
@@ -172,7 +175,7 @@ TEST_P(StoreCases, KeepEveryValueThePlayerHad) {
     p.bytesBefore = FileBytes(p.file);
     p.modeBefore = ModeOf(p.file);
 
-    Program program(p.env, p.asNobody, p.workingDirectory, p.executable);
+    Program program(p.env, p.asNobody, p.workingDirectory, p.executable, p.brokenStderr);
     ASSERT_TRUE(program.WaitUntilReady()) << "the program did not start: " << program.Report();
     if (c.whileRunning) {
         c.whileRunning(p);
@@ -362,6 +365,64 @@ const Case kCases[] = {
                    (QStringList{"minevka.conf", "minevka.conf.check-me", "minevka.conf.lock.old",
                                 "minevka.conf.new-2023-01-01", "minevka.conf.new-backup"}));
      }},
+    // Unreadable at close, and stderr a pipe nobody reads any more: the warning must not
+    // cost the save that follows it.
+    {"WarningIntoABrokenPipe",
+     [](Place& p) {
+         WriteStore(p.file, GoodToRepair());
+         RunAsNobodyIfRoot(p);
+         if (p.asNobody) {
+             ASSERT_EQ(chown(QFile::encodeName(p.folder).constData(), faults_test::kNobody,
+                             faults_test::kNobody),
+                       0);
+             ASSERT_EQ(chown(QFile::encodeName(p.file).constData(), faults_test::kNobody,
+                             faults_test::kNobody),
+                       0);
+         }
+         p.brokenStderr = true;
+     },
+     [](const Place& p, const QByteArray&) {
+         SetMode(p.file, 0600);
+         ExpectStored(p.file, Repaired());
+     },
+     [](const Place& p) { SetMode(p.file, 0200); }},
+    // A name of hundreds of thousands of tabs: the close keeps the store one that the next
+    // start reads, and the name in it.
+    {"StoreNearTheSizeBoundStaysReadable",
+     [](Place& p) {
+         WriteBytes(p.file, "[Records]\nName0=a" + QByteArray(600'000, '\t') +
+                                "b\nTime0=\" 12\"\n[Settings]\nSizeX=\" 99\"\nRang=\" 3\"\n");
+     },
+     [](const Place& p, const QByteArray& output) {
+         EXPECT_EQ(Warnings(output), QStringList{});
+         ASSERT_LE(QFileInfo(p.file).size(), 1 << 20);
+         const std::optional<StoredValues> stored = ReadStore(p.file);
+         ASSERT_TRUE(stored.has_value()) << "the next start cannot read the store";
+         EXPECT_EQ(stored->value(QStringLiteral("Records/Name0")),
+                   "a" + QString(600'000, u'\t') + "b");
+         EXPECT_EQ(stored->value(QStringLiteral("Settings/SizeX")), QStringLiteral(" 8"));
+     }},
+    // Unreadable at every try at close: this copy's values go over what the file held at
+    // the start, another program's lines included.
+    {"UnreadableAtCloseKeepsWhatItReadAtStart",
+     [](Place& p) {
+         WriteBytes(p.file, "[Other]\nmine=keep me\n\n[Settings]\nSizeX=\" 99\"\n");
+         RunAsNobodyIfRoot(p);
+         if (p.asNobody) {
+             for (const QString& path : {p.folder, p.file}) {
+                 ASSERT_EQ(chown(QFile::encodeName(path).constData(), faults_test::kNobody,
+                                 faults_test::kNobody),
+                           0);
+             }
+         }
+     },
+     [](const Place& p, const QByteArray& output) {
+         SetMode(p.file, 0600);
+         ExpectStored(p.file, Defaults());
+         EXPECT_TRUE(FileBytes(p.file).value_or("").startsWith("[Other]\nmine=keep me\n\n"));
+         ExpectOneWarning(output, "cannot be read at close");
+     },
+     [](const Place& p) { SetMode(p.file, 0200); }},
     {"HugeStoreIsLeftAlone",
      [](Place& p) {
          QByteArray huge = "[Settings]\nRang=\" 3\"\n[Extra]\n";
@@ -436,43 +497,25 @@ TEST(Leftovers, RemovedByTheNextClose) {
     EXPECT_EQ(Listing(folder), (QStringList{"minevka.conf", "notes.txt"}));
 }
 
-// Two real copies: the first closes and is slow at its sync (a busy disk, or stopped
-// there); the second resets the table and closes meanwhile, gives up waiting for the lock
-// and saves without it. The first, going on, must not put its older merge over that
-// save, and the second's close must not hang.
-enum class Slowness { BusyDisk, Stopped };
+// Real copies closing at once: the first is slow at a step of its save (a busy disk, or
+// stopped there) while holding the lock; the others play and close meanwhile, give up
+// waiting for the lock and put their saves beside the store. None of them may be lost,
+// nor any close hang; the first's next close takes them in.
+struct Overtaken {
+    const char* name;
+    const char* delay;  // the slow step's variable for the preloaded library
+    int delayMs;
+    bool stopped;                     // the first copy is stopped, not only slow
+    bool noRenameat2;                 // a FUSE mount's answer to renameat2's flags
+    std::vector<QStringList> others;  // each later copy's play, for minevka_store_copy
+    StoredValues (*expected)();
+};
 
-class OvertakenSave : public testing::TestWithParam<Slowness> {};
+void PrintTo(const Overtaken& c, std::ostream* out) {
+    *out << c.name;
+}
 
-TEST_P(OvertakenSave, KeepsTheSaveMadeMeanwhile) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QString file = root.filePath(QStringLiteral("minevka/minevka.conf"));
-    const QString mark = root.filePath(QStringLiteral("syncing"));
-    WriteStore(file, GoodToRepair());
-    QProcessEnvironment env = faults_test::ProgramEnvironment(root.path());
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MINEVKA_SYNC_DELAY));
-    env.insert(QStringLiteral("MINEVKA_TEST_SYNC_MARK"), mark);
-    env.insert(QStringLiteral("MINEVKA_TEST_SYNC_DELAY_MS"),
-               GetParam() == Slowness::BusyDisk ? QStringLiteral("4000") : QStringLiteral("300"));
-    Program first(env, false);
-    ASSERT_TRUE(first.WaitUntilReady()) << first.Report();
-    first.Send(SIGTERM);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(mark); }, 5000))
-        << "the first copy did not reach its sync: " << first.Report();
-    if (GetParam() == Slowness::Stopped) {
-        first.Send(SIGSTOP);
-    }
-    QProcess second;
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(MINEVKA_STORE_COPY), {file});
-    ASSERT_TRUE(second.waitForFinished(10000)) << "the second copy's close hung";
-    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
-    if (GetParam() == Slowness::Stopped) {
-        first.Send(SIGCONT);
-    }
-    ASSERT_TRUE(first.ClosedNormally()) << first.Report();
-
+StoredValues AllReset() {
     StoredValues expected = Repaired();
     for (const char* key : {"Records/Name0", "Records/Name1", "Records/Name2"}) {
         expected[QLatin1String(key)] = QStringLiteral("Неизвестен");
@@ -480,15 +523,117 @@ TEST_P(OvertakenSave, KeepsTheSaveMadeMeanwhile) {
     for (const char* key : {"Records/Time0", "Records/Time1", "Records/Time2"}) {
         expected[QLatin1String(key)] = QStringLiteral(" 999");
     }
-    ExpectStored(file, expected);
+    return expected;
+}
+
+StoredValues ResetThenARecord() {
+    StoredValues expected = AllReset();
+    expected[QStringLiteral("Records/Name0")] = QStringLiteral("Третий");
+    expected[QStringLiteral("Records/Time0")] = QStringLiteral(" 12");
+    return expected;
+}
+
+class OvertakenSave : public testing::TestWithParam<Overtaken> {};
+
+TEST_P(OvertakenSave, KeepsTheSavesMadeMeanwhile) {
+    const Overtaken& c = GetParam();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString file = root.filePath(QStringLiteral("minevka/minevka.conf"));
+    const QString mark = root.filePath(QStringLiteral("slow"));
+    WriteStore(file, GoodToRepair());
+    QProcessEnvironment env = faults_test::ProgramEnvironment(root.path());
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MINEVKA_SYNC_DELAY));
+    if (c.noRenameat2) {
+        env.insert(QStringLiteral("MINEVKA_TEST_NO_RENAMEAT2"), QStringLiteral("1"));
+    }
+    QProcessEnvironment othersEnv = env;
+    env.insert(QStringLiteral("MINEVKA_TEST_SYNC_MARK"), mark);
+    env.insert(QLatin1String(c.delay), QString::number(c.delayMs));
+    Program first(env, false);
+    ASSERT_TRUE(first.WaitUntilReady()) << first.Report();
+    first.Send(SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(mark); }, 5000))
+        << "the first copy did not reach its slow step: " << first.Report();
+    if (c.stopped) {
+        first.Send(SIGSTOP);
+    }
+    for (const QStringList& play : c.others) {
+        QProcess other;
+        other.setProcessEnvironment(othersEnv);
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QStringLiteral(MINEVKA_STORE_COPY), QStringList{file} + play);
+        ASSERT_TRUE(other.waitForFinished(10000)) << "a later copy's close hung";
+        EXPECT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+    }
+    if (c.stopped) {
+        first.Send(SIGCONT);
+    }
+    ASSERT_TRUE(first.ClosedNormally()) << first.Report();
+    ExpectStored(file, c.expected());
+
+    // The next close takes in what was put beside the store, and leaves nothing else.
+    Program next(root.path(), false);
+    ASSERT_TRUE(next.WaitUntilReady()) << next.Report();
+    next.Send(SIGTERM);
+    ASSERT_TRUE(next.ClosedNormally()) << next.Report();
+    ExpectStored(file, c.expected());
     EXPECT_EQ(Listing(QFileInfo(file).absolutePath()), QStringList{"minevka.conf"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, OvertakenSave,
-                         testing::Values(Slowness::BusyDisk, Slowness::Stopped),
-                         [](const testing::TestParamInfo<Slowness>& info) {
-                             return info.param == Slowness::BusyDisk ? "BusyDisk" : "Stopped";
-                         });
+const QStringList kReset{QStringLiteral("reset")};
+const QStringList kRecord{QStringLiteral("record"), QStringLiteral("0"), QStringLiteral("12"),
+                          QStringLiteral("Третий")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, OvertakenSave,
+    testing::Values(
+        Overtaken{"BusyDisk", "MINEVKA_TEST_SYNC_DELAY_MS", 4000, false, false, {kReset}, AllReset},
+        Overtaken{"Stopped", "MINEVKA_TEST_SYNC_DELAY_MS", 300, true, false, {kReset}, AllReset},
+        // Two copies close while the first waits at its rename, past its last look for
+        // saves beside the store: the reset and the record after it both stay.
+        Overtaken{"ThreeCopiesHeldAtTheRename",
+                  "MINEVKA_TEST_RENAME_DELAY_MS",
+                  5000,
+                  false,
+                  false,
+                  {kReset, kRecord},
+                  ResetThenARecord},
+        Overtaken{"WithoutRenameat2",
+                  "MINEVKA_TEST_SYNC_DELAY_MS",
+                  4000,
+                  false,
+                  true,
+                  {kReset, kRecord},
+                  ResetThenARecord}),
+    [](const testing::TestParamInfo<Overtaken>& info) { return std::string(info.param.name); });
+
+// The folder's sync is the real call, on the store's folder, after the rename that put the
+// new store in place: seen from a library preloaded into the program.
+TEST(Durability, FolderIsSyncedAfterTheRename) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("minevka"));
+    const QString file = folder + QStringLiteral("/minevka.conf");
+    const QString log = root.filePath(QStringLiteral("calls"));
+    WriteStore(file, GoodToRepair());
+    QProcessEnvironment env = faults_test::ProgramEnvironment(root.path());
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MINEVKA_SYNC_DELAY));
+    env.insert(QStringLiteral("MINEVKA_TEST_CALL_LOG"), log);
+    Program program(env, false);
+    ASSERT_TRUE(program.WaitUntilReady()) << program.Report();
+    program.Send(SIGTERM);
+    ASSERT_TRUE(program.ClosedNormally()) << program.Report();
+    ExpectStored(file, Repaired());
+    const QStringList calls =
+        QString::fromUtf8(FileBytes(log).value_or("")).split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype renamed = calls.indexOf(
+        QRegularExpression(QStringLiteral("^rename .*/minevka\\.conf\\.new-[0-9]+-[0-9]+ ") +
+                           QRegularExpression::escape(file) + u'$'));
+    ASSERT_GE(renamed, 0) << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls.mid(renamed + 1).contains(QStringLiteral("fsync ") + folder))
+        << calls.join(u'\n').toStdString();
+}
 
 // A close that changes nothing leaves the file as it is: the same file, not rewritten.
 TEST(UnchangedClose, WritesNothing) {

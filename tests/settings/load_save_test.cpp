@@ -161,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"unterminated_section_after_good_lines",
                  "[Settings]\nSizeX=\" 20\"\n[Records]\nTime0=\" 5\"\n[Recor",
                  {Params(20, 8, 10, 0), {5, 999, 999}}},
+        LoadCase{"blank_and_tab_around_the_equals_sign",
+                 "[Settings]\nSizeX\t= 16\nRang =\t\" 3\"\n",
+                 {Params(16, 8, 10, 3)}},
+        // As QSettings reads it: the last of a key given twice holds.
+        LoadCase{"a_key_given_twice",
+                 "[Settings]\nSizeX=\" 12\"\nRang=\" 3\"\nSizeX=\" 14\"\n[Records]\n"
+                 "Name0=Первый\nName0=Второй\n",
+                 {Params(14, 8, 10, 3), {999, 999, 999}, {"Второй", kUnknown, kUnknown}}},
+        LoadCase{"a_name_with_a_trailing_blank",
+                 "[Records]\nName2=\"Вася \"\n",
+                 {kDefault, {999, 999, 999}, {kUnknown, kUnknown, "Вася "}}},
         // Hand-written values with commas, which QSettings would read as lists.
         LoadCase{"commas_in_hand_written_values",
                  "[Records]\nName0=Иванов, Пётр\nTime0=1,5\nName1=a,b ,  c\nTime1= 2,9 \n"
@@ -221,7 +232,10 @@ TEST_P(NameRoundTripTest, NameComesBackAsTyped) {
 INSTANTIATE_TEST_SUITE_P(Names, NameRoundTripTest,
                          testing::Values("Ёжик", " ", "Иван, Пётр", "a=b; c # d", "\"в кавычках\"",
                                          "back\\slash", "@Variant(0)", "@", "true", " 42",
-                                         "[Settings]", "tab\there", "Name0=x\nTime0=1"));
+                                         "[Settings]", "tab\there", "Name0=x\nTime0=1", "Вася ",
+                                         "\xF0\x9F\x98\x80 Smile",
+                                         "\x01"
+                                         "a1"));
 
 TEST(SaveSettingsTest, RepairedValuesAreWrittenBackRepaired) {
     StoreFolder folder;

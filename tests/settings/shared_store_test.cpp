@@ -4,7 +4,10 @@
 // with leftovers of saves that were killed and the player's own files beside it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/file_read.h"
 #include "settings/file_store.h"
 #include "settings/modSettings.h"
 #include "settings/system_calls.h"
@@ -193,6 +197,12 @@ TEST(UnchangedCloseTest, WritesWhenTheFileDiffers) {
     }
 }
 
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QFile::WriteOnly));
+    file.write(text);
+}
+
 mode_t ModeOf(const QString& path) {
     struct stat st {};
     EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0);
@@ -231,6 +241,32 @@ TEST(FileKindTest, ReadOnlyStoreIsNotReplaced) {
               QStringList{QFileInfo(path).fileName()});
 }
 
+// Two relative links, the second in a folder of another depth: each is relative to the
+// folder it is in.
+TEST(FileKindTest, ChainOfRelativeLinksWritesTheLastTarget) {
+    StoreFolder folder;
+    const QDir root(folder.Path());
+    for (const char* sub : {"config", "links/deep", "dotfiles"}) {
+        ASSERT_TRUE(root.mkpath(QLatin1String(sub)));
+    }
+    const QString target = folder.Path() + QStringLiteral("/dotfiles/minevka.conf");
+    WriteText(target, kStart);
+    const QString link = folder.Path() + QStringLiteral("/config/minevka.conf");
+    const QString second = folder.Path() + QStringLiteral("/links/deep/store");
+    ASSERT_EQ(symlink("../links/deep/store", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(symlink("../../dotfiles/minevka.conf", QFile::encodeName(second).constData()), 0);
+    auto store = FileStore::InFile(link);
+    Settings settings;
+    modSettings::LoadSettings(store, settings);
+    EXPECT_EQ(settings.Records[2].Name, "Вера");
+    settings.Records[0] = {11, "Новый"};
+    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
+    EXPECT_TRUE(S_ISLNK(ModeOf(link)));
+    EXPECT_TRUE(S_ISLNK(ModeOf(second)));
+    EXPECT_EQ(StoredText(target, "Records/Time0"), " 11");
+    EXPECT_EQ(StoredText(target, "Records/Name2"), "Вера");
+}
+
 // A dotfile manager's link: the target gets the new contents, the link stays a link.
 TEST(FileKindTest, LinkedStoreWritesItsTarget) {
     StoreFolder folder;
@@ -259,12 +295,6 @@ TEST(FileKindTest, LinkedStoreWritesItsTarget) {
     EXPECT_EQ(
         QDir(folder.Path() + QStringLiteral("/dotfiles")).entryList(QDir::Files | QDir::Hidden),
         QStringList{QStringLiteral("minevka.conf")});
-}
-
-void WriteText(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QFile::WriteOnly));
-    file.write(text);
 }
 
 struct LeftoverCase {
@@ -309,6 +339,9 @@ INSTANTIATE_TEST_SUITE_P(
         LeftoverCase{"old_lock_of_a_dead_process", "new-" + kDead + "-3.lock", 0, true},
         LeftoverCase{"lock_nobody_holds", "lock", 0, true},
         LeftoverCase{"fresh_new_file_of_a_live_process", "new-" + kLive + "-7", 0, false},
+        // Left by an earlier process that had this PID, which is no reason to keep it.
+        LeftoverCase{"new_file_of_this_pid_from_an_earlier_process",
+                     "new-" + QString::number(getpid()) + "-999999", 0, true},
         LeftoverCase{"stale_new_file_of_a_live_process", "new-" + kLive + "-7", 11 * 60, true},
         LeftoverCase{"live_process_just_under_the_age_limit", "new-" + kLive + "-7", 9 * 60, false},
         LeftoverCase{"players_backup", "new-backup", 0, false},
@@ -470,6 +503,147 @@ TEST(FileKindTest, HugeFileIsLeftAlone) {
     EXPECT_EQ(loaded.Records[0].Time, 999);
     modSettings::SaveSettings(store, Changed());
     EXPECT_EQ(settings_test::FileBytes(path), huge);
+}
+
+// A file system that does not know renameat2's flags (a FUSE mount answers EINVAL, an old
+// kernel ENOSYS): a new store is put in place all the same.
+TEST(FileKindTest, NewStoreWithoutRenameat2) {
+    for (const int answer : {EINVAL, ENOSYS}) {
+        SCOPED_TRACE(answer);
+        StoreFolder folder;
+        const QString path = folder.NewPath();
+        auto store = FileStore::InFile(path);
+        {
+            CallFilter filter([answer](modSettings::SystemCall call) {
+                return call == modSettings::SystemCall::RenameNoReplace ? answer : 0;
+            });
+            ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
+        }
+        EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(path).fileName()});
+    }
+}
+
+// The lock file of a copy that holds it stays, whatever this copy's lock tries answer; one
+// that this copy made on a file system without locks goes.
+TEST(LockTest, AnotherCopysLockFileIsNeverRemoved) {
+    for (const int lockAnswer : {0, EOPNOTSUPP}) {
+        SCOPED_TRACE(lockAnswer);
+        StoreFolder folder;
+        const QString path = folder.WriteFile(kStart);
+        const QByteArray lockName = QFile::encodeName(path + QStringLiteral(".lock"));
+        const int held = open(lockName.constData(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        struct stat before {};
+        ASSERT_EQ(fstat(held, &before), 0);
+        auto store = FileStore::InFile(path, 20);
+        {
+            CallFilter filter([lockAnswer](modSettings::SystemCall call) {
+                return call == modSettings::SystemCall::Lock ? lockAnswer : 0;
+            });
+            EXPECT_TRUE(modSettings::SaveSettings(store, Changed()));
+        }
+        struct stat after {};
+        EXPECT_EQ(stat(lockName.constData(), &after), 0) << "the held lock file was removed";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        close(held);
+        // Saved beside the store while the lock was held: the next start reads it.
+        auto next = FileStore::InFile(path);
+        Settings loaded;
+        modSettings::LoadSettings(next, loaded);
+        EXPECT_EQ(loaded.Records[1], (WinnerRecord{42, "Новый"}));
+    }
+}
+
+TEST(LockTest, FileSystemWithoutLocksLeavesNoLockFile) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(kStart);
+    auto store = FileStore::InFile(path);
+    {
+        CallFilter filter([](modSettings::SystemCall call) {
+            return call == modSettings::SystemCall::Lock ? EOPNOTSUPP : 0;
+        });
+        ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
+    }
+    EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()});
+}
+
+// A store of exactly the largest size is read; one byte more is not.
+TEST(FileKindTest, SizeBound) {
+    for (const qsizetype extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        StoreFolder folder;
+        QByteArray bytes = kStart;
+        bytes += "[Extra]\nValue=";
+        bytes += QByteArray(modSettings::kLargestStore - bytes.size() - 1 + extra, 'x');
+        bytes += '\n';
+        ASSERT_EQ(bytes.size(), modSettings::kLargestStore + extra);
+        const QString path = folder.WriteFile(bytes);
+        auto store = FileStore::InFile(path);
+        EXPECT_EQ(store.Readable(), extra == 0);
+        Settings loaded;
+        modSettings::LoadSettings(store, loaded);
+        EXPECT_EQ(loaded.Records[0].Name, extra == 0 ? "Аня" : "Неизвестен");
+    }
+}
+
+// Another user's live process cannot be signalled (EPERM), and lives all the same: what
+// its save has beside the store stays. Root may signal anyone, so the close runs as an
+// ordinary user.
+TEST(LeftoversOfAnotherUserTest, LiveProcessOfAnotherUserKeepsItsFiles) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(kStart);
+    // PID 1 is root's: to anyone else, a live process of another user.
+    const QString beside = path + QStringLiteral(".new-1-7");
+    WriteText(beside, kStart);
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0) {
+        for (const QString& name : {folder.Path(), path, beside}) {
+            ASSERT_EQ(chown(QFile::encodeName(name).constData(), kNobody, kNobody), 0);
+        }
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            _exit(2);
+        }
+        auto store = FileStore::InFile(path);
+        _exit(modSettings::SaveSettings(store, Changed()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(QFileInfo::exists(beside)) << "a live process's file was removed";
+    EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
+}
+
+// Something put in the store's place while the game runs is no file to save into, and the
+// warning says so.
+TEST(ReplacedUnderTheGameTest, PipeOrFolderInItsPlaceAtClose) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "folder");
+        StoreFolder folder;
+        const QString path = folder.WriteFile(kStart);
+        auto store = FileStore::InFile(path);
+        ASSERT_TRUE(QFile::remove(path));
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(pipe ? mkfifo(name.constData(), 0644) : mkdir(name.constData(), 0755), 0);
+        static QStringList said;
+        said.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
+        EXPECT_FALSE(modSettings::SaveSettings(store, Changed()));
+        qInstallMessageHandler(previous);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains(pipe ? QLatin1String("not a regular file")
+                                          : QLatin1String("a folder, not a file")))
+            << said[0].toStdString();
+        EXPECT_FALSE(said[0].contains(QLatin1String("kept changing")));
+    }
 }
 
 }  // namespace
