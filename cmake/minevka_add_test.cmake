@@ -21,7 +21,42 @@
 # that start the game give it a fresh HOME of their own.
 #
 # PROPERTIES are set on every test registered (for GoogleTest, on every case).
+#
+# A GoogleTest case is skipped only where it decides so, with GTEST_SKIP() << reason: its
+# output then holds "Skipped" with the reason on the next line, and later the case's own
+# "[  SKIPPED ] <name> (<n> ms)", which GoogleTest prints only for a case that did not fail.
+# The cases of a suite whose setup failed (or crashed a child) are marked skipped with an
+# empty reason, and GoogleTest's own rule, any "[  SKIPPED ]", counted them as skips; here
+# they fail, as does a GTEST_SKIP() that gives no reason. tests/registration shows it.
 include(GoogleTest)
+
+# CTest reads the cases gtest_discover_tests just found through a file of this helper's
+# instead, which swaps GoogleTest's skip rule for this one: CTest adds a case's rules up,
+# so a rule set beside GoogleTest's would not replace it. The rules are written as a quoted
+# argument gives them (\n a line break, \\[ a bracket), since the discovery's command line
+# cannot carry a line break.
+function(minevka_read_cases_with_skip_rule name run)
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK includes discovered)
+  string(REGEX REPLACE "_include\\.cmake$" "_tests.cmake" cases "${discovered}")
+  if(cases STREQUAL discovered)
+    message(FATAL_ERROR "minevka_add_test(${name}): ${discovered} names no discovered cases")
+  endif()
+  set(google [=[SKIP_REGULAR_EXPRESSION [==[\[  SKIPPED \]]==]]=])
+  set(ours [=[SKIP_REGULAR_EXPRESSION ": Skipped\n[^\n]+\n.*\\[  SKIPPED \\] [^\n]+ \\([0-9]+ ms\\)"]=])
+  string(APPEND ours [=[ FAIL_REGULAR_EXPRESSION ": Skipped\n\n"]=])
+  set(reader ${CMAKE_CURRENT_BINARY_DIR}/${name}_${run}_cases.cmake)
+  file(WRITE ${reader}
+    "if(EXISTS [==[${cases}]==])\n"
+    "  file(READ [==[${cases}]==] cases)\n"
+    "  string(REPLACE\n    [===[${google}]===]\n    [===[${ours}]===]\n"
+    "    cases \"\${cases}\")\n"
+    "  cmake_language(EVAL CODE \"\${cases}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${includes} ${reader})
+endfunction()
 
 function(minevka_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "QT;PLAIN;OWN_MAIN;FUZZ" "WORKING_DIRECTORY"
@@ -103,5 +138,6 @@ function(minevka_add_test name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
                  ENVIRONMENT_MODIFICATION "${isolation}"
                  ${arg_PROPERTIES})
+    minevka_read_cases_with_skip_rule(${name} ${run})
   endforeach()
 endfunction()

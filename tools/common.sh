@@ -4,11 +4,17 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# control_packages FIELD...: the packages debian/control names in those fields, the first
-# of each set of alternatives, without versions, architectures or ${substitutions}; those
-# only the package's own tests build with (<!nocheck>) are left out.
+# control_packages [--nocheck] FIELD...: the packages debian/control names in those
+# fields, the first of each set of alternatives, without versions, architectures or
+# ${substitutions}; those only the package's own tests build with (<!nocheck>) are left
+# out, or with --nocheck are the only ones given.
 control_packages() {
-    awk -v fields=" $* " '
+    local nocheck=0
+    if [ "${1:-}" = --nocheck ]; then
+        nocheck=1
+        shift
+    fi
+    awk -v fields=" $* " -v nocheck="$nocheck" '
         /^#/ { next }
         /^[^ \t]/ {
             field = $0
@@ -21,7 +27,7 @@ control_packages() {
             n = split(list, items, ",")
             for (i = 1; i <= n; i++) {
                 item = items[i]
-                if (item ~ /<!nocheck>/) continue
+                if ((item ~ /<!nocheck>/) != nocheck) continue
                 sub(/\|.*/, "", item)
                 gsub(/\(.*\)|\[.*\]|<.*>|[ \t]/, "", item)
                 if (item != "" && item !~ /^\$/) print item
@@ -34,13 +40,16 @@ control_packages() {
 # what the package depends on and recommends. debian/control is the one list of them.
 mapfile -t BUILD_PACKAGES < <(echo g++; control_packages Build-Depends Depends Recommends |
     grep -vx debhelper-compat)
-# What the tests and benchmarks need besides: GoogleTest and Google Benchmark, a real X server
-# and input for the end-to-end tests, screenshots, the desktop-entry and AppStream validators,
-# the locales and GLib's desktop-entry search for the menu-search test, an SVG renderer for the
-# scalable icon, the Debian package tools (dpkg-dev, debhelper, lintian), a headless Wayland
-# compositor for the start on Wayland, and the session bus, the accessibility bus and its
-# Python client for reading the game as a screen reader does.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick
+# What the tests and benchmarks need besides: what the package's own tests build with
+# (debian/control's <!nocheck> build dependencies: GoogleTest, a font to measure the dialogs'
+# texts with), Google Benchmark, a real X server and input for the end-to-end tests,
+# screenshots, the desktop-entry and AppStream validators, the locales and GLib's
+# desktop-entry search for the menu-search test, an SVG renderer for the scalable icon, the
+# Debian package tools (dpkg-dev, debhelper, lintian), a headless Wayland compositor for the
+# start on Wayland, and the session bus, the accessibility bus and its Python client for
+# reading the game as a screen reader does.
+mapfile -t TEST_PACKAGES < <(control_packages --nocheck Build-Depends)
+TEST_PACKAGES+=(libbenchmark-dev xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick
     openbox desktop-file-utils appstream appstream-util locales python3-gi gir1.2-glib-2.0
     librsvg2-bin dpkg-dev debhelper lintian weston dbus at-spi2-core python3-pyatspi)
 # The sanitizer and fuzzing build uses clang and its runtime.

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,9 +69,6 @@ constexpr Box kPlaceBox{1320, 2280, 2610, 480};
 constexpr Box kBrowserBox{2760, 4080, 135, 135};
 constexpr Box kOkBox{3960, 5160, 1215, 375};
 
-const QColor kNavy(0, 0, 128);
-const QColor kBlue(0, 0, 255);
-
 // Tahoma is not a Debian font; the Wine fonts package has a compatible one in a folder
 // fontconfig does not look at.
 void LoadTahoma() {
@@ -99,12 +95,6 @@ void SetTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
-}
-
-void SetUnderline(QLabel* label, bool on) {
-    QFont font = label->font();
-    font.setUnderline(on);
-    label->setFont(font);
 }
 
 struct TwipsLine {
@@ -169,9 +159,17 @@ dlgAbout::dlgAbout(QWidget* owner) : QDialog(owner) {
         links_[i] = Place<LinkLabel>(this, QString::fromLatin1(kLinks[i].name),
                                      kLinks[i].box.Pixels(), QString::fromUtf8(kLinks[i].text));
         links_[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        links_[i]->setMouseTracking(true);
-        links_[i]->installEventFilter(this);
-        connect(links_[i], &LinkLabel::Pressed, this, [this, n] { LinkClick(n); });
+        connect(links_[i], &LinkLabel::Hovered, this, [this, n] { LinkMouseMove(n); });
+        // The focus lights a link as the pointer does.
+        connect(links_[i], &LinkLabel::FocusTaken, this, [this, n] {
+            Stir();
+            Ris(n);
+        });
+        connect(links_[i], &LinkLabel::FocusLost, this, [this] {
+            Stir();
+            Highlighted_ = false;
+        });
+        connect(links_[i], &LinkLabel::Followed, this, [this, n] { LinkClick(n); });
     }
 
     Command1_ =
@@ -201,17 +199,22 @@ dlgAbout::dlgAbout(QWidget* owner) : QDialog(owner) {
     }
 }
 
+// Once this part of the box is gone, QDialog's own teardown still takes the focus off a
+// link; the links must not report that to what is left.
+dlgAbout::~dlgAbout() {
+    for (LinkLabel* link : links_) {
+        disconnect(link, nullptr, this, nullptr);
+    }
+}
+
 void dlgAbout::Ris(std::int16_t n) {
-    QLabel* link = links_.at(static_cast<std::size_t>(n - 1));
-    SetTextColour(link, kBlue);
-    SetUnderline(link, true);
+    links_.at(static_cast<std::size_t>(n - 1))->SetLit(true);
     Highlighted_ = true;
 }
 
 void dlgAbout::Stir() {
-    for (QLabel* link : links_) {
-        SetTextColour(link, kNavy);
-        SetUnderline(link, false);
+    for (LinkLabel* link : links_) {
+        link->SetLit(false);
     }
 }
 
@@ -229,67 +232,6 @@ void dlgAbout::LinkMouseMove(std::int16_t n) {
 
 void dlgAbout::LinkClick(std::int16_t n) {
     WebBrowser1_->Navigate(QString::fromUtf8(kLinks.at(static_cast<std::size_t>(n - 1)).target));
-}
-
-std::int16_t dlgAbout::LinkNumber(const QObject* object) const {
-    for (std::size_t i = 0; i < links_.size(); ++i) {
-        if (links_[i] == object) {
-            return static_cast<std::int16_t>(i + 1);
-        }
-    }
-    return 0;
-}
-
-bool dlgAbout::eventFilter(QObject* watched, QEvent* event) {
-    const std::int16_t n = LinkNumber(watched);
-    if (n == 0) {
-        return QDialog::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-        // The focus lights a link as the pointer does; Tab brings it, Space opens it.
-        // Enter is left to the dialog, whose default button is OK.
-        case QEvent::FocusIn:
-            Stir();
-            Ris(n);
-            return false;
-        case QEvent::FocusOut:
-            Stir();
-            Highlighted_ = false;
-            return false;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-                LinkClick(n);
-                return true;
-            }
-            return false;
-        case QEvent::MouseMove:
-            LinkMouseMove(n);
-            return true;
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                pressedLink_ = n;
-            }
-            return true;
-        case QEvent::MouseButtonDblClick:
-            // The first half of a double click has opened the address already.
-            pressedLink_ = 0;
-            return true;
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                const bool click =
-                    pressedLink_ == n && links_[static_cast<std::size_t>(n - 1)]->rect().contains(
-                                             mouse->position().toPoint());
-                pressedLink_ = 0;
-                if (click) {
-                    LinkClick(n);
-                }
-            }
-            return true;
-        }
-        default:
-            return QDialog::eventFilter(watched, event);
-    }
 }
 
 void dlgAbout::paintEvent(QPaintEvent* event) {

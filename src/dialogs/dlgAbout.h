@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the title, a note on the program, the credits, and four contact links
-// that light up under the pointer or the focus and open their address when clicked or,
-// with the focus, on Space.
+// (LinkLabel) that light up under the pointer or the focus and open their address when
+// followed. One link at most is lit: the box's own surface puts them all out.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +22,7 @@ class dlgAbout : public QDialog {
 
 public:
     explicit dlgAbout(QWidget* owner = nullptr);
+    ~dlgAbout() override;
 
     // Lights link n (1 Label2, 2 Label3, 3 Label4, 4 Label5).
     void Ris(std::int16_t n);
@@ -31,11 +32,8 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // 1 to 4 for a link label, 0 for anything else.
-    std::int16_t LinkNumber(const QObject* object) const;
     void LinkMouseMove(std::int16_t n);
     void LinkClick(std::int16_t n);
 
@@ -50,8 +48,6 @@ private:
     QPushButton* Command1_;
 
     bool Highlighted_ = false;
-    // The link under the last left press, so that a click is a press and a release on it.
-    std::int16_t pressedLink_ = 0;
 };
 
 // Shows the About box modally over owner and returns once it is closed.

@@ -3,10 +3,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace dialogs {
 
 namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kBlue(0, 0, 255);
 
 class LinkAccessible final : public QAccessibleWidget {
 public:
@@ -25,7 +30,7 @@ public:
 
     void doAction(const QString& action) override {
         if (action == pressAction()) {
-            emit static_cast<LinkLabel*>(widget())->Pressed();
+            emit static_cast<LinkLabel*>(widget())->Followed();
         } else {
             QAccessibleWidget::doAction(action);
         }
@@ -49,6 +54,66 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     }();
     (void)installed;
     setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+}
+
+void LinkLabel::SetLit(bool lit) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, lit ? kBlue : kNavy);
+    setPalette(colours);
+    QFont underlined = font();
+    underlined.setUnderline(lit);
+    setFont(underlined);
+}
+
+// The pointer's events stay with the link: the box's own surface puts the links out.
+void LinkLabel::mouseMoveEvent(QMouseEvent* event) {
+    emit Hovered();
+    event->accept();
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+    }
+    event->accept();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const bool click = pressed_ && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        if (click) {
+            emit Followed();
+        }
+    }
+    event->accept();
+}
+
+// The first half of a double click has followed the link already.
+void LinkLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressed_ = false;
+    event->accept();
+}
+
+// Space follows the link; Enter is left to the box, whose default button is OK.
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        emit Followed();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    emit FocusTaken();
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    emit FocusLost();
 }
 
 }  // namespace dialogs

@@ -36,6 +36,7 @@ cases=(
     "DISPLAY with no X server behind it|no X server answers at DISPLAY=$free_display|DISPLAY=$free_display"
     "the X11 platform asked for, no DISPLAY|X11 needs DISPLAY, which is not set|QT_QPA_PLATFORM=xcb"
     "Wayland asked for, no compositor|$no_compositor/wayland-$$|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-$$"
+    "Wayland with EGL asked for, no compositor|$no_compositor/wayland-$$|QT_QPA_PLATFORM=wayland-egl WAYLAND_DISPLAY=wayland-$$"
     "Wayland asked for, a stale socket|$no_compositor/stale-0|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=stale-0"
     "a Wayland session, no compositor|$no_compositor/wayland-0|XDG_SESSION_TYPE=wayland"
 )

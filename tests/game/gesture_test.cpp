@@ -15,6 +15,8 @@
 
 namespace {
 
+using field::Face;
+using field::Tile;
 using testing_window::GameWindow;
 
 // Ten mines: a wall down column 5 and two corners. No single opening wins.
@@ -66,40 +68,40 @@ TEST_F(Gestures, PressAndReleaseOnTheFaceStartsANewGame) {
     Click(Qt::LeftButton, Cell(8, 8));
     ASSERT_TRUE(g.clock.Enabled());
     Press(Qt::LeftButton, g.FaceCentre());
-    EXPECT_EQ(g.FaceShown(), 0);
+    EXPECT_EQ(g.FaceShown(), Face::Pressed);
     Release(Qt::LeftButton, g.FaceCentre());
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 0);
     EXPECT_EQ(g.CounterShown(0), 10);
-    EXPECT_EQ(g.TileShown(5, 5), 0);
+    EXPECT_EQ(g.TileShown(5, 5), Tile::Closed);
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
 }
 
 TEST_F(Gestures, PressOnTheFaceReleaseOnACellOpensIt) {
     Press(Qt::LeftButton, g.FaceCentre());
     Move(Cell(4, 4));
-    EXPECT_EQ(g.FaceShown(), 4) << "off the face: the face from before the press";
-    EXPECT_EQ(g.TileShown(4, 4), 15) << "the pressed look follows the pointer";
+    EXPECT_EQ(g.FaceShown(), Face::Normal) << "off the face: the face from before the press";
+    EXPECT_EQ(g.TileShown(4, 4), Tile::OpenedEmpty) << "the pressed look follows the pointer";
     Move(g.FaceCentre());
-    EXPECT_EQ(g.FaceShown(), 0);
-    EXPECT_EQ(g.TileShown(4, 4), 0);
+    EXPECT_EQ(g.FaceShown(), Face::Pressed);
+    EXPECT_EQ(g.TileShown(4, 4), Tile::Closed);
     Move(Cell(3, 8));
     Release(Qt::LeftButton, Cell(3, 8));
-    EXPECT_EQ(g.TileShown(3, 8), 15);
+    EXPECT_EQ(g.TileShown(3, 8), Tile::OpenedEmpty);
     EXPECT_TRUE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 1);
 }
 
 TEST_F(Gestures, PressOnACellReleaseOnTheFaceDoesNothing) {
     Press(Qt::LeftButton, Cell(5, 5));
-    EXPECT_EQ(g.FaceShown(), 3);
-    EXPECT_EQ(g.TileShown(5, 5), 15);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised);
+    EXPECT_EQ(g.TileShown(5, 5), Tile::OpenedEmpty);
     Move(g.FaceCentre());
-    EXPECT_EQ(g.FaceShown(), 3) << "the press began elsewhere";
-    EXPECT_EQ(g.TileShown(5, 5), 0);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised) << "the press began elsewhere";
+    EXPECT_EQ(g.TileShown(5, 5), Tile::Closed);
     Release(Qt::LeftButton, g.FaceCentre());
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
 }
@@ -108,17 +110,17 @@ TEST_F(Gestures, DraggingOutOfTheFieldClosesTheCellAgainAndOpensNothing) {
     Press(Qt::LeftButton, Cell(6, 2));
     EXPECT_EQ(g.window->Pointer().Press().PressedRow, 6);
     Move(Cell(6, 3));
-    EXPECT_EQ(g.TileShown(6, 2), 0);
-    EXPECT_EQ(g.TileShown(6, 3), 15);
+    EXPECT_EQ(g.TileShown(6, 2), Tile::Closed);
+    EXPECT_EQ(g.TileShown(6, 3), Tile::OpenedEmpty);
     Move(Outside());
-    EXPECT_EQ(g.TileShown(6, 3), 0);
+    EXPECT_EQ(g.TileShown(6, 3), Tile::Closed);
     EXPECT_EQ(g.window->Pointer().Press().PressedRow, 6) << "remembered while outside";
     // Moves outside the window keep arriving during the drag.
     Move({-40, 400});
-    EXPECT_EQ(g.FaceShown(), 3);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised);
     Release(Qt::LeftButton, {-40, 400});
     EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
 }
@@ -126,17 +128,17 @@ TEST_F(Gestures, DraggingOutOfTheFieldClosesTheCellAgainAndOpensNothing) {
 TEST_F(Gestures, PressOnAMarkedCellShowsNoPressedLookButADragOntoAClosedOneDoes) {
     Click(Qt::RightButton, Cell(4, 4));
     Press(Qt::LeftButton, Cell(4, 4));
-    EXPECT_EQ(g.FaceShown(), 3);
-    EXPECT_EQ(g.TileShown(4, 4), 1);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised);
+    EXPECT_EQ(g.TileShown(4, 4), Tile::Flag);
     EXPECT_EQ(g.window->Pointer().Press().PressedRow, 0);
     Move(Cell(4, 5));
-    EXPECT_EQ(g.TileShown(4, 5), 15);
+    EXPECT_EQ(g.TileShown(4, 5), Tile::OpenedEmpty);
     Move(Cell(4, 4));
-    EXPECT_EQ(g.TileShown(4, 4), 1);
-    EXPECT_EQ(g.TileShown(4, 5), 0);
+    EXPECT_EQ(g.TileShown(4, 4), Tile::Flag);
+    EXPECT_EQ(g.TileShown(4, 5), Tile::Closed);
     // Releasing over the flag opens nothing but starts the clock.
     Release(Qt::LeftButton, Cell(4, 4));
-    EXPECT_EQ(g.TileShown(4, 4), 1);
+    EXPECT_EQ(g.TileShown(4, 4), Tile::Flag);
     EXPECT_TRUE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 1);
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
@@ -144,24 +146,24 @@ TEST_F(Gestures, PressOnAMarkedCellShowsNoPressedLookButADragOntoAClosedOneDoes)
 
 TEST_F(Gestures, PressOffTheFieldDuringPlayShowsTheSurprisedFace) {
     Press(Qt::LeftButton, {30, 27});  // on the mine counter
-    EXPECT_EQ(g.FaceShown(), 3);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised);
     Release(Qt::LeftButton, {30, 27});
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
     EXPECT_FALSE(g.clock.Enabled());
 }
 
 TEST_F(Gestures, WithLeftAndRightHeldMovesAreIgnored) {
     Press(Qt::LeftButton, Cell(5, 5));
     Press(Qt::RightButton, Cell(5, 5));
-    EXPECT_EQ(g.TileShown(5, 5), 1) << "the right press cycles the cell under the pointer";
+    EXPECT_EQ(g.TileShown(5, 5), Tile::Flag) << "the right press cycles the cell under the pointer";
     Move(Cell(6, 6));
-    EXPECT_EQ(g.TileShown(6, 6), 0);
-    EXPECT_EQ(g.FaceShown(), 3);
+    EXPECT_EQ(g.TileShown(6, 6), Tile::Closed);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised);
     Release(Qt::RightButton, Cell(6, 6));
     Move(Cell(6, 6));
-    EXPECT_EQ(g.TileShown(6, 6), 15) << "left alone again";
+    EXPECT_EQ(g.TileShown(6, 6), Tile::OpenedEmpty) << "left alone again";
     Release(Qt::LeftButton, Cell(6, 6));
-    EXPECT_EQ(g.TileShown(6, 6), 15 - 3);
+    EXPECT_EQ(g.TileShown(6, 6), field::OpenedTile(3));
 }
 
 TEST_F(Gestures, AFlagSetDuringALeftDragStaysShown) {
@@ -169,40 +171,40 @@ TEST_F(Gestures, AFlagSetDuringALeftDragStaysShown) {
     Press(Qt::RightButton, Cell(3, 3));
     Release(Qt::RightButton, Cell(3, 3));
     Move(Cell(3, 4));
-    EXPECT_EQ(g.TileShown(3, 3), 1) << "the flag is not painted over as closed";
-    EXPECT_EQ(g.TileShown(3, 4), 15);
+    EXPECT_EQ(g.TileShown(3, 3), Tile::Flag) << "the flag is not painted over as closed";
+    EXPECT_EQ(g.TileShown(3, 4), Tile::OpenedEmpty);
     Release(Qt::LeftButton, Outside());
-    EXPECT_EQ(g.TileShown(3, 4), 0);
+    EXPECT_EQ(g.TileShown(3, 4), Tile::Closed);
 }
 
 TEST_F(Gestures, ALeftPressWhileRightIsHeldLeavesNoPressedLookBehind) {
     Press(Qt::RightButton, Cell(2, 2));
     Press(Qt::LeftButton, Cell(6, 7));
-    EXPECT_EQ(g.TileShown(6, 7), 15);
+    EXPECT_EQ(g.TileShown(6, 7), Tile::OpenedEmpty);
     Move(Outside());  // both held: ignored
     Release(Qt::LeftButton, Outside());
-    EXPECT_EQ(g.TileShown(6, 7), 0);
+    EXPECT_EQ(g.TileShown(6, 7), Tile::Closed);
     EXPECT_EQ(g.window->Field().Cover()(6, 7), field::CoverState::Closed);
 }
 
 TEST_F(Gestures, ANewGameDuringTheFaceGestureOfALostGameShowsTheNormalFace) {
     Click(Qt::LeftButton, Cell(1, 1));
-    ASSERT_EQ(g.FaceShown(), 2);
+    ASSERT_EQ(g.FaceShown(), Face::Lost);
     Press(Qt::LeftButton, g.FaceCentre());
     g.window->NewGameItem()->trigger();
     Move(Outside());
     Release(Qt::LeftButton, Outside());
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
 }
 
 TEST_F(Gestures, MiddleButtonActsAsTheRightOneOnItsPress) {
     Press(Qt::MiddleButton, Cell(7, 7));
-    EXPECT_EQ(g.TileShown(7, 7), 1);
+    EXPECT_EQ(g.TileShown(7, 7), Tile::Flag);
     EXPECT_EQ(g.CounterShown(0), 9);
     Release(Qt::MiddleButton, Cell(7, 7));
-    EXPECT_EQ(g.TileShown(7, 7), 1);
+    EXPECT_EQ(g.TileShown(7, 7), Tile::Flag);
     EXPECT_FALSE(g.clock.Enabled());
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
 }
 
 TEST_F(Gestures, RightPressOutsideTheFieldDoesNothing) {
@@ -210,14 +212,14 @@ TEST_F(Gestures, RightPressOutsideTheFieldDoesNothing) {
         Click(Qt::RightButton, at);
     }
     EXPECT_EQ(g.CounterShown(0), 10);
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
 }
 
 TEST_F(Gestures, AQuickSecondClickCountsAsAPress) {
     Click(Qt::RightButton, Cell(3, 3));
     Send(QEvent::MouseButtonDblClick, Cell(3, 3), Qt::RightButton, Qt::RightButton);
     Send(QEvent::MouseButtonRelease, Cell(3, 3), Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(g.TileShown(3, 3), 2);
+    EXPECT_EQ(g.TileShown(3, 3), Tile::Question);
 }
 
 TEST_F(Gestures, ClockShowsOneAtOnceTicksEachSecondAndHoldsAt999) {
@@ -239,31 +241,31 @@ TEST_F(Gestures, ClockShowsOneAtOnceTicksEachSecondAndHoldsAt999) {
 TEST_F(Gestures, LossEndsInputToTheFieldButTheFaceStillWorks) {
     Click(Qt::RightButton, Cell(3, 3));  // a wrong flag
     Click(Qt::LeftButton, Cell(1, 1));
-    EXPECT_EQ(g.TileShown(1, 1), 3);
-    EXPECT_EQ(g.TileShown(8, 1), 5);
-    EXPECT_EQ(g.TileShown(4, 5), 5);
-    EXPECT_EQ(g.TileShown(1, 2), 0);
-    EXPECT_EQ(g.TileShown(3, 3), 4);
-    EXPECT_EQ(g.FaceShown(), 2);
+    EXPECT_EQ(g.TileShown(1, 1), Tile::MineHit);
+    EXPECT_EQ(g.TileShown(8, 1), Tile::Mine);
+    EXPECT_EQ(g.TileShown(4, 5), Tile::Mine);
+    EXPECT_EQ(g.TileShown(1, 2), Tile::Closed);
+    EXPECT_EQ(g.TileShown(3, 3), Tile::WrongFlag);
+    EXPECT_EQ(g.FaceShown(), Face::Lost);
     EXPECT_FALSE(g.clock.Enabled());
     // Right presses and left presses in the field change nothing now.
     Click(Qt::RightButton, Cell(5, 7));
     Press(Qt::LeftButton, Cell(6, 6));
-    EXPECT_EQ(g.TileShown(6, 6), 0);
-    EXPECT_EQ(g.FaceShown(), 2);
+    EXPECT_EQ(g.TileShown(6, 6), Tile::Closed);
+    EXPECT_EQ(g.FaceShown(), Face::Lost);
     Release(Qt::LeftButton, Cell(6, 6));
-    EXPECT_EQ(g.TileShown(5, 7), 0);
-    EXPECT_EQ(g.TileShown(6, 6), 0);
+    EXPECT_EQ(g.TileShown(5, 7), Tile::Closed);
+    EXPECT_EQ(g.TileShown(6, 6), Tile::Closed);
     // The face: pressed on it, off it shows the lost face, back on it pressed again.
     Press(Qt::LeftButton, g.FaceCentre());
-    EXPECT_EQ(g.FaceShown(), 0);
+    EXPECT_EQ(g.FaceShown(), Face::Pressed);
     Move(Cell(5, 5));
-    EXPECT_EQ(g.FaceShown(), 2);
+    EXPECT_EQ(g.FaceShown(), Face::Lost);
     Move(g.FaceCentre());
-    EXPECT_EQ(g.FaceShown(), 0);
+    EXPECT_EQ(g.FaceShown(), Face::Pressed);
     Release(Qt::LeftButton, g.FaceCentre());
     EXPECT_FALSE(g.window->Field().GameOver());
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
 }
 
 TEST_F(Gestures, WinByTheLastOpening) {
@@ -280,12 +282,12 @@ TEST_F(Gestures, WinByTheLastOpening) {
     )"));
     Click(Qt::LeftButton, Cell(8, 8));
     EXPECT_TRUE(g.window->Field().GameOver());
-    EXPECT_EQ(g.FaceShown(), 1);
+    EXPECT_EQ(g.FaceShown(), Face::Won);
     EXPECT_EQ(g.CounterShown(0), 0);
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 1);
     for (int c = 1; c <= 8; ++c) {
-        EXPECT_EQ(g.TileShown(1, c), 1);
+        EXPECT_EQ(g.TileShown(1, c), Tile::Flag);
     }
 }
 
@@ -314,13 +316,13 @@ TEST_P(EdgeCells, TakeThePressedLookAndLoseItWhenThePointerLeaves) {
     ASSERT_EQ(g.window->Field().SizeY(), c.rows);
     const QPoint cell = GameWindow::CellCentre(c.row, c.column);
     mouse::Send(g.client, QEvent::MouseButtonPress, cell, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(g.TileShown(c.row, c.column), 15);
+    EXPECT_EQ(g.TileShown(c.row, c.column), Tile::OpenedEmpty);
     EXPECT_EQ(g.window->Pointer().Press().PressedRow, c.row);
     EXPECT_EQ(g.window->Pointer().Press().PressedCol, c.column);
     mouse::Send(g.client, QEvent::MouseMove, QPoint(2, 100), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(g.TileShown(c.row, c.column), 0);
+    EXPECT_EQ(g.TileShown(c.row, c.column), Tile::Closed);
     mouse::Send(g.client, QEvent::MouseButtonRelease, QPoint(2, 100), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(g.TileShown(c.row, c.column), 0);
+    EXPECT_EQ(g.TileShown(c.row, c.column), Tile::Closed);
     EXPECT_EQ(g.window->Field().ClosedLeft(), c.columns * c.rows);
 }
 
@@ -374,7 +376,7 @@ TEST(FieldShrinksUnderTheButton, NothingIsDrawnWhereTheLostColumnWas) {
         )"));
         const QPoint lastColumn = GameWindow::CellCentre(4, 9);
         mouse::Send(g.client, QEvent::MouseButtonPress, lastColumn, Qt::LeftButton, Qt::LeftButton);
-        ASSERT_EQ(g.TileShown(4, 9), 15);
+        ASSERT_EQ(g.TileShown(4, 9), Tile::OpenedEmpty);
         c.shrink(g);
         ASSERT_EQ(g.window->Field().SizeX(), 8);
         const QImage fresh = g.window->Picture().BackBuffer().copy();

@@ -15,6 +15,8 @@
 
 namespace {
 
+using field::Face;
+using field::Tile;
 using testing_window::GameWindow;
 
 const QRgb kWhite = qRgb(255, 255, 255);
@@ -54,12 +56,12 @@ TEST_P(RankLayoutTest, WindowShowsTheWholeLayoutAndNothingMore) {
     EXPECT_EQ(image.pixel(l.faceBoxLeft, 20), kDarkGrey);
     EXPECT_EQ(image.pixel(l.faceBoxLeft + 25, 40), kDarkGrey);
     EXPECT_EQ(image.pixel(l.clockFrameLeft, 20), kDarkGrey);
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
     EXPECT_EQ(g.CounterShown(0), l.mines);
     EXPECT_EQ(g.CounterShown(1), 0);
     for (int r = 1; r <= l.rows; ++r) {
         for (int c = 1; c <= l.columns; ++c) {
-            ASSERT_EQ(g.TileShown(r, c), 0) << r << "," << c;
+            ASSERT_EQ(g.TileShown(r, c), Tile::Closed) << r << "," << c;
         }
     }
     EXPECT_TRUE(g.window->RankItem(l.rank)->isChecked());
@@ -248,9 +250,10 @@ TEST(ShowCounter, AThousandAfter999ChangesNothing) {
 
 TEST(ShowFace, StoresAndRedrawsEveryTime) {
     GameWindow g;
-    for (int16_t face : {0, 1, 2, 3, 4, 4}) {
-        g.window->Picture().ShowFace(static_cast<field::Face>(face));
-        EXPECT_EQ(g.window->Picture().FaceState(), static_cast<field::Face>(face));
+    for (Face face :
+         {Face::Pressed, Face::Won, Face::Lost, Face::Surprised, Face::Normal, Face::Normal}) {
+        g.window->Picture().ShowFace(face);
+        EXPECT_EQ(g.window->Picture().FaceState(), face);
         EXPECT_EQ(g.FaceShown(), face);
     }
     // A dark grey frame of 26 x 26 pixels around the face.
@@ -267,13 +270,14 @@ TEST(ShowFace, StoresAndRedrawsEveryTime) {
 
 TEST(DrawCell, PaintsTheTileAndLeavesTheCellsState) {
     GameWindow g;
-    for (int16_t tile = 0; tile < 16; ++tile) {
-        g.window->Picture().DrawCell(3, 5, static_cast<field::Tile>(tile));
+    for (int16_t code = 0; code < 16; ++code) {
+        const auto tile = static_cast<Tile>(code);
+        g.window->Picture().DrawCell(3, 5, tile);
         EXPECT_EQ(g.TileShown(3, 5), tile);
     }
     EXPECT_EQ(g.window->Field().Cover()(3, 5), field::CoverState::Closed);
-    EXPECT_EQ(g.TileShown(3, 4), 0);
-    EXPECT_EQ(g.TileShown(2, 5), 0);
+    EXPECT_EQ(g.TileShown(3, 4), Tile::Closed);
+    EXPECT_EQ(g.TileShown(2, 5), Tile::Closed);
 }
 
 TEST(Menu, HasTheWholeTreeWithAccessKeysAndShortcut) {
@@ -323,10 +327,10 @@ TEST(NewGame, ResetsTheGameAndStopsTheClock) {
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 0);
     EXPECT_EQ(g.CounterShown(0), 10);
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
     EXPECT_EQ(g.window->Field().ClosedLeft(), 64);
     EXPECT_FALSE(g.window->Field().GameOver());
-    EXPECT_EQ(g.TileShown(2, 2), 0);
+    EXPECT_EQ(g.TileShown(2, 2), Tile::Closed);
     int mines = 0;
     for (int r = 1; r <= 8; ++r) {
         for (int c = 1; c <= 8; ++c) {

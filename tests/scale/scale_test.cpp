@@ -143,6 +143,12 @@ const std::vector<Step>& Steps() {
          {Cell(1, 1, 0), Cell(16, 16, 0), Face(4), Counter(0, 40), Counter(1, 0)},
          std::nullopt,
          QSize(280, 323)},
+        // Wider than high: a copy made with its width and height swapped shows here.
+        {"wider_rank",
+         [](Scene& s) { s.game.window->ApplyRank(2); },
+         {Cell(1, 1, 0), Cell(16, 30, 0), Face(4), Counter(0, 99), Counter(1, 0)},
+         std::nullopt,
+         QSize(504, 323)},
     };
     return steps;
 }

@@ -36,9 +36,22 @@ QPoint GameWindow::FaceCentre() const {
     return {twips::ToPixels(picture.FaceX()) + 13, twips::ToPixels(picture.FaceY()) + 13};
 }
 
-int GameWindow::TileShown(int row, int column) const {
+namespace {
+
+template <typename Code>
+std::optional<Code> Typed(int shown) {
+    if (shown < 0) {
+        return std::nullopt;
+    }
+    return static_cast<Code>(shown);
+}
+
+}  // namespace
+
+std::optional<field::Tile> GameWindow::TileShown(int row, int column) const {
     const game::WindowPicture& picture = window->Picture();
-    return sprite_probe::TileShown(picture.BackBuffer(), picture.CellSheet(), row, column);
+    return Typed<field::Tile>(
+        sprite_probe::TileShown(picture.BackBuffer(), picture.CellSheet(), row, column));
 }
 
 int GameWindow::CounterShown(int index) const {
@@ -48,11 +61,71 @@ int GameWindow::CounterShown(int index) const {
                                       {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)});
 }
 
-int GameWindow::FaceShown() const {
+std::optional<field::Face> GameWindow::FaceShown() const {
     const game::WindowPicture& picture = window->Picture();
-    return sprite_probe::FaceShown(
+    return Typed<field::Face>(sprite_probe::FaceShown(
         picture.BackBuffer(), picture.FaceSheet(),
-        {twips::ToPixels(picture.FaceX() + 15), twips::ToPixels(picture.FaceY() + 15)});
+        {twips::ToPixels(picture.FaceX() + 15), twips::ToPixels(picture.FaceY() + 15)}));
 }
 
 }  // namespace testing_window
+
+namespace field {
+
+void PrintTo(Tile tile, std::ostream* out) {
+    switch (tile) {
+        case Tile::Closed:
+            *out << "Tile::Closed";
+            return;
+        case Tile::Flag:
+            *out << "Tile::Flag";
+            return;
+        case Tile::Question:
+            *out << "Tile::Question";
+            return;
+        case Tile::MineHit:
+            *out << "Tile::MineHit";
+            return;
+        case Tile::WrongFlag:
+            *out << "Tile::WrongFlag";
+            return;
+        case Tile::Mine:
+            *out << "Tile::Mine";
+            return;
+        case Tile::NavyQuestion:
+            *out << "Tile::NavyQuestion";
+            return;
+        case Tile::OpenedEmpty:
+            *out << "Tile::OpenedEmpty";
+            return;
+    }
+    const int code = static_cast<int>(tile);
+    if (code >= 7 && code < 15) {
+        *out << "OpenedTile(" << 15 - code << ")";
+    } else {
+        *out << "tile " << code;
+    }
+}
+
+void PrintTo(Face face, std::ostream* out) {
+    switch (face) {
+        case Face::Pressed:
+            *out << "Face::Pressed";
+            return;
+        case Face::Won:
+            *out << "Face::Won";
+            return;
+        case Face::Lost:
+            *out << "Face::Lost";
+            return;
+        case Face::Surprised:
+            *out << "Face::Surprised";
+            return;
+        case Face::Normal:
+            *out << "Face::Normal";
+            return;
+    }
+    *out << "face " << static_cast<int>(face);
+}
+
+}  // namespace field

@@ -6,8 +6,11 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 
+#include "field/field_view.h"
 #include "field/random_source.h"
 #include "game/frmGame.h"
 #include "game/game_clock.h"
@@ -35,12 +38,12 @@ struct GameWindow {
     static QPoint CellCentre(int row, int column);
     QPoint FaceCentre() const;
 
-    // The cell tile the back buffer shows at (row, column), or -1 if none matches.
-    int TileShown(int row, int column) const;
+    // The cell tile the back buffer shows at (row, column), if it matches one.
+    std::optional<field::Tile> TileShown(int row, int column) const;
     // The number the counter shows, or -1 if its digits match no digit row.
     int CounterShown(int index) const;
-    // The face the back buffer shows, or -1.
-    int FaceShown() const;
+    // The face the back buffer shows, if it matches one.
+    std::optional<field::Face> FaceShown() const;
 
     MemoryStore store;
     modSettings::Settings settings;
@@ -51,3 +54,11 @@ struct GameWindow {
 };
 
 }  // namespace testing_window
+
+namespace field {
+
+// A failed comparison names the tile or face instead of printing its bytes.
+void PrintTo(Tile tile, std::ostream* out);
+void PrintTo(Face face, std::ostream* out);
+
+}  // namespace field
