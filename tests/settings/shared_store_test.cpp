@@ -49,8 +49,10 @@ void NewRecord(Settings& s, size_t rank, int16_t time, const char* name) {
     s.Records[rank] = {time, name};
 }
 
+// As «Сброс результатов» does.
 void Reset(Settings& s) {
     s.Records.fill(WinnerRecord{});
+    s.RecordsReset = true;
 }
 
 struct TwoCopiesCase {
@@ -644,6 +646,51 @@ TEST(ReplacedUnderTheGameTest, PipeOrFolderInItsPlaceAtClose) {
             << said[0].toStdString();
         EXPECT_FALSE(said[0].contains(QLatin1String("kept changing")));
     }
+}
+
+// A copy that loaded an empty table resets it after another copy saved records: the reset
+// is the player's act, and wins over every record saved before it, though it leaves the
+// table as this copy loaded it.
+TEST(ResetTest, ResetEqualToTheLoadedTableStillWins) {
+    StoreFolder folder;
+    const QString path = folder.NewPath();
+    auto resetting = FileStore::InFile(path);
+    auto winning = FileStore::InFile(path);
+    Settings resetter;
+    Settings winner;
+    modSettings::LoadSettings(resetting, resetter);
+    modSettings::LoadSettings(winning, winner);
+    NewRecord(winner, 1, 42, "Победитель");
+    ASSERT_TRUE(modSettings::SaveSettings(winning, winner));
+    Reset(resetter);
+    ASSERT_TRUE(modSettings::SaveSettings(resetting, resetter));
+    EXPECT_EQ(settings_test::LoadedFromCopy(path).Records, kNoRecords);
+}
+
+// The game never writes a file that its next start would refuse: a save that would pass
+// the size bound is not made, and says so.
+TEST(FileKindTest, SaveBeyondTheSizeBoundIsRefused) {
+    StoreFolder folder;
+    QByteArray bytes = kStart;
+    bytes += "[Extra]\nValue=";
+    bytes += QByteArray(modSettings::kLargestStore - bytes.size() - 1, 'x');
+    bytes += '\n';
+    const QString path = folder.WriteFile(bytes);
+    auto store = FileStore::InFile(path);
+    ASSERT_TRUE(store.Readable());
+    Settings settings;
+    modSettings::LoadSettings(store, settings);
+    settings.Records[0] = {5, std::string(modSettings::kLongestName, 'z')};
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
+    EXPECT_FALSE(modSettings::SaveSettings(store, settings));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(settings_test::FileBytes(path), bytes);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QLatin1String("would be larger than 1048576 bytes")))
+        << said[0].toStdString();
 }
 
 }  // namespace
