@@ -7,8 +7,8 @@
 #   check_install.sh desktop PREFIX
 #   check_install.sh metainfo PREFIX SOURCE_DIR
 #   check_install.sh appstream1 PREFIX METAINFO_1   the AppStream 1.0 form is the installed
-#                                                   data and its developer, branding and
-#                                                   controls, no more
+#                                                   data with a developer id for the name,
+#                                                   branding and controls, no more
 # The application id and the icon sizes come from MINEVKA_APP_ID and MINEVKA_ICON_SIZES (set
 # by the build). Exits 77 (skipped) when a validator is not installed.
 set -eu
@@ -166,10 +166,18 @@ if [c.text for c in newer.findall("recommends/control")] != ["pointing"]:
     faults.append("<recommends> does not name the pointing control alone")
 if any(installed.find(tag) is not None for tag in added):
     faults.append("the installed data has tags Debian 12's validators reject")
+# The developer's name, said once in each form.
+name = installed.findtext("developer_name")
+if developer is not None and developer.findtext("name") != name:
+    faults.append(f"the developer is {developer.findtext('name')} here, {name} there")
+if newer.find("developer_name") is not None:
+    faults.append("<developer_name> beside <developer>, which replaces it")
 # Less those tags, the two are the same elements in the same order.
 for tag in added:
     for element in newer.findall(tag):
         newer.remove(element)
+for element in installed.findall("developer_name"):
+    installed.remove(element)
 if ET.canonicalize(ET.tostring(newer), strip_text=True) != \
         ET.canonicalize(ET.tostring(installed), strip_text=True):
     faults.append("the two forms differ in more than those tags")
