@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     ReleaseStartMessages();
     desktop::LoadToolkitTexts(app);
     game::InstallWindowAccessibility();
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.minevka"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MINEVKA_APP_ID));
     QApplication::setWindowIcon(game::WindowIcon());
 
     modSettings::FileStore store(modSettings::FileStore::ApplicationName());

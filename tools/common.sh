@@ -7,7 +7,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # control_packages [--nocheck] FIELD...: the packages debian/control names in those
 # fields, the first of each set of alternatives, without versions, architectures or
 # ${substitutions}; those only the package's own tests build with (<!nocheck>) are left
-# out, or with --nocheck are the only ones given.
+# out, or with --nocheck are the only ones given; those only a cross-build needs (<cross>)
+# are left out.
 control_packages() {
     local nocheck=0
     if [ "${1:-}" = --nocheck ]; then
@@ -27,6 +28,7 @@ control_packages() {
             n = split(list, items, ",")
             for (i = 1; i <= n; i++) {
                 item = items[i]
+                if (item ~ /<cross>/) continue
                 if ((item ~ /<!nocheck>/) != nocheck) continue
                 sub(/\|.*/, "", item)
                 gsub(/\(.*\)|\[.*\]|<.*>|[ \t]/, "", item)
@@ -46,12 +48,14 @@ mapfile -t BUILD_PACKAGES < <(echo g++; control_packages Build-Depends Depends R
 # screenshots, the desktop-entry and AppStream validators, the locales and GLib's
 # desktop-entry search for the menu-search test, an SVG renderer for the scalable icon, the
 # Debian package tools (dpkg-dev, debhelper, lintian), a headless Wayland compositor for the
-# start on Wayland, and the session bus, the accessibility bus and its Python client for
-# reading the game as a screen reader does.
+# start on Wayland, the session bus, the accessibility bus and its Python client for reading
+# the game as a screen reader does, hardening-check (devscripts) for the package's program,
+# and flatpak-builder to read the Flatpak manifest.
 mapfile -t TEST_PACKAGES < <(control_packages --nocheck Build-Depends)
 TEST_PACKAGES+=(libbenchmark-dev xvfb xauth x11-xkb-utils xdotool x11-utils imagemagick
     openbox desktop-file-utils appstream appstream-util locales python3-gi gir1.2-glib-2.0
-    librsvg2-bin dpkg-dev debhelper lintian weston dbus at-spi2-core python3-pyatspi)
+    librsvg2-bin dpkg-dev debhelper lintian weston dbus at-spi2-core python3-pyatspi
+    devscripts flatpak-builder)
 # The sanitizer and fuzzing build uses clang and its runtime.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a copy of the source tree, the way the distribution builds
 # its own games (dpkg-buildpackage with the debian/ folder, hence its hardening flags and
-# stripping), and leaves it in the build folder.
+# stripping), and leaves it in the build folder. The source package is 3.0 (quilt): the
+# release tarball as the .orig tarball (tools/make-release-tarball.sh), debian/ beside it.
 #   tools/make-deb.sh SOURCE_DIR BUILD_DIR   writes BUILD_DIR/minevka_VERSION_ARCH.deb; the
 #                                            source package and .changes stay in BUILD_DIR/deb
 set -euo pipefail
@@ -15,30 +16,33 @@ source_dir=$(cd "$1" && pwd)
 build_dir=$(mkdir -p "$2" && cd "$2" && pwd)
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 
-# dpkg-buildpackage writes next to the tree it builds, so the tree is a copy of its own: the
-# checkout stays clean and the build folders are left out.
+# dpkg-buildpackage writes next to the tree it builds, so the tree is one of its own: the
+# checkout stays clean and the build folders are left out. The program's part is the release
+# tarball, which becomes the .orig tarball; debian/ comes from the same files, its own tarball.
 work=$build_dir/deb
-tree=$work/minevka-$version
+upstream=${version%-*}
+tree=$work/minevka-$upstream
 rm -rf "$work"
-mkdir -p "$tree"
-# From a git checkout, what git tracks, as the checkout has it (a note lying in the
-# checkout is not the program's); otherwise the tree less its build folders.
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    (cd "$source_dir" && git ls-files -z --cached |
-        xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
-        tar --null -T - -cf -) | tar -C "$tree" -xf -
-else
-    tar -C "$source_dir" --exclude-vcs --exclude='./build*' --exclude='./.cache' -cf - . |
-        tar -C "$tree" -xf -
-fi
-# The source package is the same from any checkout: modes as git keeps them (0644, or
-# 0755 for a program) whatever the umask, and every time the changelog's.
-find "$tree" -type d -exec chmod 0755 {} +
-find "$tree" -type f -perm /111 -exec chmod 0755 {} +
-find "$tree" -type f ! -perm /111 -exec chmod 0644 {} +
+mkdir -p "$work"
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
 export SOURCE_DATE_EPOCH
-find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+release=$(bash "$source_dir/tools/make-release-tarball.sh" "$source_dir" "$work/release")
+[ "$(basename "$release")" = "minevka-$upstream.tar.xz" ] || {
+    echo "the changelog's upstream version $upstream is not the program's: $release" >&2
+    exit 1
+}
+mv "$release" "$work/minevka_$upstream.orig.tar.xz"
+rmdir "$work/release"
+tar -C "$work" -xf "$work/minevka_$upstream.orig.tar.xz"
+(cd "$source_dir" && git ls-files -z --cached -- debian |
+    xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+    tar --null -T - -cf -) | tar -C "$tree" -xf -
+# debian/ as the tarball has the rest: modes as git keeps them (0644, or 0755 for a program)
+# whatever the umask, and every time the changelog's.
+find "$tree/debian" -type d -exec chmod 0755 {} +
+find "$tree/debian" -type f -perm /111 -exec chmod 0755 {} +
+find "$tree/debian" -type f ! -perm /111 -exec chmod 0644 {} +
+find "$tree/debian" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # The source package too, so that lintian can judge both.
 (cd "$tree" && dpkg-buildpackage --build=full --no-sign --jobs-try=auto) \

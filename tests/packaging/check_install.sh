@@ -6,14 +6,17 @@
 #   check_install.sh svg PREFIX SCALE_TOOL SVG_SOURCE
 #   check_install.sh desktop PREFIX
 #   check_install.sh metainfo PREFIX SOURCE_DIR
-# The icon sizes come from MINEVKA_ICON_SIZES (set by the build). Exits 77 (skipped) when a
-# validator is not installed.
+#   check_install.sh appstream1 PREFIX METAINFO_1   the AppStream 1.0 form is the installed
+#                                                   data with a developer id for the name,
+#                                                   branding and controls, no more
+# The application id and the icon sizes come from MINEVKA_APP_ID and MINEVKA_ICON_SIZES (set
+# by the build). Exits 77 (skipped) when a validator is not installed.
 set -eu
 
 mode=$1
 shift
 
-app_id=org.example.minevka
+app_id=${MINEVKA_APP_ID:?MINEVKA_APP_ID is not set (the build sets it)}
 desktop_rel=share/applications/$app_id.desktop
 metainfo_rel=share/metainfo/$app_id.metainfo.xml
 icon_sizes=${MINEVKA_ICON_SIZES:-}
@@ -119,7 +122,8 @@ metainfo)
     out=$(appstreamcli validate --pedantic --no-net "$1/$metainfo_rel" 2>&1) || true
     echo "$out"
     [ "$out" = "✔ Validation was successful." ] || fail "appstreamcli has remarks on $metainfo_rel"
-    out=$(appstream-util validate-relax --nonet "$1/$metainfo_rel" 2>&1) || true
+    # Strict: also what a store's reviewers ask for (an update contact, a copyright line).
+    out=$(appstream-util validate-strict --nonet "$1/$metainfo_rel" 2>&1) || true
     echo "$out"
     [ "$out" = "$1/$metainfo_rel: OK" ] || fail "appstream-util has remarks on $metainfo_rel"
 
@@ -140,6 +144,48 @@ metainfo)
     [ $((w * 9)) -eq $((h * 16)) ] || fail "$image is $w x $h, not 16:9"
     grep -qF "<image type=\"source\" width=\"$w\" height=\"$h\">" "$metainfo" ||
         fail "$metainfo_rel gives another size for $image, which is $w x $h"
+    ;;
+
+appstream1)
+    python3 - "$1/$metainfo_rel" "$2" <<'PY' || fail "$2 is not the installed data with its AppStream 1.0 tags"
+import re, sys
+import xml.etree.ElementTree as ET
+installed, newer = (ET.parse(path).getroot() for path in sys.argv[1:3])
+faults = []
+added = {"developer", "branding", "recommends"}
+developer = newer.find("developer")
+if developer is None or not re.fullmatch(r"[a-z0-9-]+(\.[a-z0-9-]+)+", developer.get("id", "")) \
+        or not (developer.findtext("name") or "").strip():
+    faults.append("no <developer> with a reverse-DNS id and a name")
+colours = {c.get("scheme_preference"): c.text for c in newer.findall("branding/color")
+           if c.get("type") == "primary"}
+if set(colours) != {"light", "dark"} or not all(
+        re.fullmatch(r"#[0-9a-f]{6}", c or "") for c in colours.values()):
+    faults.append(f"the primary colours are not one for light and one for dark: {colours}")
+if [c.text for c in newer.findall("recommends/control")] != ["pointing"]:
+    faults.append("<recommends> does not name the pointing control alone")
+if any(installed.find(tag) is not None for tag in added):
+    faults.append("the installed data has tags Debian 12's validators reject")
+# The developer's name, said once in each form.
+name = installed.findtext("developer_name")
+if developer is not None and developer.findtext("name") != name:
+    faults.append(f"the developer is {developer.findtext('name')} here, {name} there")
+if newer.find("developer_name") is not None:
+    faults.append("<developer_name> beside <developer>, which replaces it")
+# Less those tags, the two are the same elements in the same order.
+for tag in added:
+    for element in newer.findall(tag):
+        newer.remove(element)
+for element in installed.findall("developer_name"):
+    installed.remove(element)
+if ET.canonicalize(ET.tostring(newer), strip_text=True) != \
+        ET.canonicalize(ET.tostring(installed), strip_text=True):
+    faults.append("the two forms differ in more than those tags")
+for fault in faults:
+    print("FAIL:", fault, file=sys.stderr)
+sys.exit(1 if faults else 0)
+PY
+    echo "OK: $2 is the installed data with a developer id, branding and controls"
     ;;
 
 *)

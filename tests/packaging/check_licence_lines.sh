@@ -16,8 +16,8 @@ while IFS= read -r -d '' file; do
     esac
     case "$file" in
         *.cpp | *.h | *.py | *.sh | *.xpm | *.svg | *.xml | *.desktop | *.dict | *.supp | \
-            *CMakeLists.txt | .ci/run | .clang-format | .gitignore | debian/rules | \
-            debian/control | packaging/*.6) ;;
+            *.cmake | *.in | *.yml | *CMakeLists.txt | .ci/run | .clang-format | .gitignore | \
+            .gitattributes | debian/rules | debian/control | debian/tests/e2e) ;;
         *) continue ;;
     esac
     # Deleted in the work tree but not yet in the index: nothing to read.

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-APP = "org.example.minevka.desktop"
+APP = os.environ["MINEVKA_APP_ID"] + ".desktop"  # set by the build
 # Debian's PATH for a user who is not root (/etc/profile); root's lacks the games.
 USER_PATH = ["/usr/local/bin", "/usr/bin", "/bin", "/usr/local/games", "/usr/games"]
 # Words players type, which the entry must hold in both languages: the plurals too.
