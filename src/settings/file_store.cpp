@@ -151,8 +151,8 @@ bool FileStore::SaveBeside(const std::string& target, const Saving& saving) {
         return true;
     }
     qWarning(
-        "Миневка: another copy of the game holds %s, and this copy's settings could not be "
-        "put beside it (%s); they were not saved.",
+        "Миневка: this copy's settings could not be put beside %s for a later merge (%s); "
+        "they were not saved.",
         qUtf8Printable(FileName()), problem.c_str());
     return false;
 }
@@ -268,8 +268,9 @@ bool FileStore::SaveHoldingTheLock(const std::string& target, const Saving& savi
         RemovePendingSaves(pending);
         return true;
     }
-    qWarning("Миневка: %s kept changing under the save; it was not saved.", qUtf8Printable(name));
-    return false;
+    // Saves put beside it, or hands, kept changing the store under this one: this copy's
+    // changes wait beside it too, for a later merge.
+    return SaveBeside(target, saving);
 }
 
 }  // namespace modSettings

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/pending_saves.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,7 +45,11 @@ bool ReadPendingSaves(const std::string& target, std::vector<PendingSave>* saves
 
 bool WritePendingSave(const std::string& target, const StoredTexts& changes, std::string* problem) {
     static std::atomic<long long> serial = 0;
-    const std::string fresh = replace::WriteBeside(target, ini::Write(changes), nullptr, problem);
+    // As private as the store: the names in it are the player's.
+    struct stat store {};
+    const bool exists = Call(SystemCall::Status, [&] { return stat(target.c_str(), &store); }) == 0;
+    const std::string fresh =
+        replace::WriteBeside(target, ini::Write(changes), exists ? &store : nullptr, problem);
     if (fresh.empty()) {
         return false;
     }

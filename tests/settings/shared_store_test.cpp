@@ -693,4 +693,22 @@ TEST(FileKindTest, SaveBeyondTheSizeBoundIsRefused) {
         << said[0].toStdString();
 }
 
+// A save put beside a private store, while another copy holds the lock, is as private.
+TEST(LockTest, SaveBesideAPrivateStoreIsPrivate) {
+    StoreFolder folder;
+    const QString path = folder.WriteFile(kStart);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray lockName = QFile::encodeName(path + QStringLiteral(".lock"));
+    const int held = open(lockName.constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    auto store = FileStore::InFile(path, 20);
+    EXPECT_TRUE(modSettings::SaveSettings(store, Changed()));
+    close(held);
+    const QStringList pending =
+        QDir(folder.Path()).entryList({QStringLiteral("*.pending-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(ModeOf(folder.Path() + u'/' + pending[0]) & 07777, 0600u);
+}
+
 }  // namespace
