@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "settings/file_store.h"
+#include "settings/ini_escapes.h"
 #include "settings/ini_text.h"
 #include "settings/modSettings.h"
 #include "tests/support/memory_store.h"
@@ -187,8 +188,34 @@ void CheckOtherLinesKept(const std::string& before, const std::string& after) {
     }
 }
 
+// Every text, as the store writes it, reads back as itself: those the file held, and the
+// input itself where it is UTF-8 (a name typed or pasted).
+void CheckValuesRoundTrip(std::string_view bytes) {
+    namespace ini = modSettings::ini;
+    std::vector<std::string> texts;
+    for (const auto& [name, text] : ini::Parse(bytes).texts) {
+        texts.push_back(text);
+    }
+    if (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString() ==
+        bytes) {
+        texts.emplace_back(bytes);
+    }
+    for (const std::string& text : texts) {
+        std::string back;
+        const std::string written = ini::EscapedValue(text);
+        Check(ini::UnescapedValue(written, &back), "a written value reads as damaged");
+        Check(back == text, "a written value reads back otherwise");
+        // And so does a line of it, among others.
+        const std::string line = "[Records]\nName0=" + written + "\n";
+        const auto parsed = ini::Parse(line).texts;
+        const auto it = parsed.find("Records/Name0");
+        Check(it != parsed.end() && it->second == text, "a written line reads back otherwise");
+    }
+}
+
 // Any bytes at all: the load repairs what it must, and a save reads back the same.
 void LoadAnyBytes(const uint8_t* data, size_t size) {
+    CheckValuesRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size));
     const QString path = FreshPath();
     WriteFile(path, reinterpret_cast<const char*>(data), size);
 
