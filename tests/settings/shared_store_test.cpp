@@ -20,6 +20,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/file_read.h"
@@ -243,60 +244,49 @@ TEST(FileKindTest, ReadOnlyStoreIsNotReplaced) {
               QStringList{QFileInfo(path).fileName()});
 }
 
-// Two relative links, the second in a folder of another depth: each is relative to the
-// folder it is in.
-TEST(FileKindTest, ChainOfRelativeLinksWritesTheLastTarget) {
-    StoreFolder folder;
-    const QDir root(folder.Path());
-    for (const char* sub : {"config", "links/deep", "dotfiles"}) {
-        ASSERT_TRUE(root.mkpath(QLatin1String(sub)));
+// A dotfile manager's link, or a chain of relative links, the second in a folder of another
+// depth (each is relative to the folder it is in): the last target gets the new contents,
+// every link stays a link, and nothing is left beside any of them.
+TEST(FileKindTest, LinkedStoreWritesItsLastTarget) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> links;  // name in the folder, and text
+    } cases[] = {
+        {"one_link", {{"config/minevka.conf", "../dotfiles/minevka.conf"}}},
+        {"two_relative_links",
+         {{"config/minevka.conf", "../links/deep/store"},
+          {"links/deep/store", "../../dotfiles/minevka.conf"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFolder folder;
+        const QDir root(folder.Path());
+        const QString target = root.filePath(QStringLiteral("dotfiles/minevka.conf"));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("dotfiles")));
+        WriteText(target, kStart);
+        for (const auto& [name, text] : c.links) {
+            ASSERT_TRUE(root.mkpath(QFileInfo(name).path()));
+            ASSERT_EQ(symlink(text.constData(), QFile::encodeName(root.filePath(name)).constData()),
+                      0);
+        }
+        auto store = FileStore::InFile(root.filePath(c.links.front().first));
+        Settings settings;
+        modSettings::LoadSettings(store, settings);
+        EXPECT_EQ(settings.Records[2].Name, "Вера");
+        settings.Records[0] = {11, "Новый"};
+        ASSERT_TRUE(modSettings::SaveSettings(store, settings));
+        EXPECT_EQ(StoredText(target, "Records/Time0"), " 11");
+        EXPECT_EQ(StoredText(target, "Records/Name2"), "Вера");
+        for (const auto& [name, text] : c.links) {
+            EXPECT_TRUE(S_ISLNK(ModeOf(root.filePath(name)))) << name.toStdString();
+            EXPECT_EQ(QDir(root.filePath(QFileInfo(name).path()))
+                          .entryList(QDir::Files | QDir::System | QDir::Hidden),
+                      QStringList{QFileInfo(name).fileName()});
+        }
+        EXPECT_EQ(
+            QDir(root.filePath(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("minevka.conf")});
     }
-    const QString target = folder.Path() + QStringLiteral("/dotfiles/minevka.conf");
-    WriteText(target, kStart);
-    const QString link = folder.Path() + QStringLiteral("/config/minevka.conf");
-    const QString second = folder.Path() + QStringLiteral("/links/deep/store");
-    ASSERT_EQ(symlink("../links/deep/store", QFile::encodeName(link).constData()), 0);
-    ASSERT_EQ(symlink("../../dotfiles/minevka.conf", QFile::encodeName(second).constData()), 0);
-    auto store = FileStore::InFile(link);
-    Settings settings;
-    modSettings::LoadSettings(store, settings);
-    EXPECT_EQ(settings.Records[2].Name, "Вера");
-    settings.Records[0] = {11, "Новый"};
-    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
-    EXPECT_TRUE(S_ISLNK(ModeOf(link)));
-    EXPECT_TRUE(S_ISLNK(ModeOf(second)));
-    EXPECT_EQ(StoredText(target, "Records/Time0"), " 11");
-    EXPECT_EQ(StoredText(target, "Records/Name2"), "Вера");
-}
-
-// A dotfile manager's link: the target gets the new contents, the link stays a link.
-TEST(FileKindTest, LinkedStoreWritesItsTarget) {
-    StoreFolder folder;
-    ASSERT_TRUE(QDir(folder.Path()).mkpath(QStringLiteral("dotfiles")));
-    ASSERT_TRUE(QDir(folder.Path()).mkpath(QStringLiteral("config")));
-    const QString target = folder.Path() + QStringLiteral("/dotfiles/minevka.conf");
-    const QString link = folder.Path() + QStringLiteral("/config/minevka.conf");
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QFile::WriteOnly));
-        file.write(kStart);
-    }
-    ASSERT_EQ(symlink("../dotfiles/minevka.conf", QFile::encodeName(link).constData()), 0);
-    auto store = FileStore::InFile(link);
-    Settings settings;
-    modSettings::LoadSettings(store, settings);
-    EXPECT_EQ(settings.Records[2].Name, "Вера");
-    settings.Records[0] = {11, "Новый"};
-    ASSERT_TRUE(modSettings::SaveSettings(store, settings));
-    EXPECT_TRUE(S_ISLNK(ModeOf(link)));
-    EXPECT_EQ(QFile::symLinkTarget(link), target);
-    EXPECT_EQ(StoredText(target, "Records/Time0"), " 11");
-    EXPECT_EQ(StoredText(target, "Records/Name2"), "Вера");
-    EXPECT_EQ(QDir(folder.Path() + QStringLiteral("/config")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("minevka.conf")});
-    EXPECT_EQ(
-        QDir(folder.Path() + QStringLiteral("/dotfiles")).entryList(QDir::Files | QDir::Hidden),
-        QStringList{QStringLiteral("minevka.conf")});
 }
 
 struct LeftoverCase {
@@ -507,18 +497,28 @@ TEST(FileKindTest, HugeFileIsLeftAlone) {
     EXPECT_EQ(settings_test::FileBytes(path), huge);
 }
 
-// A file system that does not know renameat2's flags (a FUSE mount answers EINVAL, an old
-// kernel ENOSYS): a new store is put in place all the same.
-TEST(FileKindTest, NewStoreWithoutRenameat2) {
-    for (const int answer : {EINVAL, ENOSYS}) {
-        SCOPED_TRACE(answer);
+// Odd answers of a file system: renameat2's flags unknown (a FUSE mount answers EINVAL, an
+// old kernel ENOSYS) for a new store, locks that fail (EOPNOTSUPP). The store is saved all
+// the same, and nothing is left beside it: no lock file that nobody could hold.
+TEST(FileSystemTest, OddAnswersStillSave) {
+    const struct {
+        const char* name;
+        modSettings::SystemCall call;
+        int answer;
+        bool storeThere;
+    } cases[] = {
+        {"renameat2_EINVAL", modSettings::SystemCall::RenameNoReplace, EINVAL, false},
+        {"renameat2_ENOSYS", modSettings::SystemCall::RenameNoReplace, ENOSYS, false},
+        {"locks_fail", modSettings::SystemCall::Lock, EOPNOTSUPP, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         StoreFolder folder;
-        const QString path = folder.NewPath();
+        const QString path = c.storeThere ? folder.WriteFile(kStart) : folder.NewPath();
         auto store = FileStore::InFile(path);
         {
-            CallFilter filter([answer](modSettings::SystemCall call) {
-                return call == modSettings::SystemCall::RenameNoReplace ? answer : 0;
-            });
+            CallFilter filter(
+                [&c](modSettings::SystemCall call) { return call == c.call ? c.answer : 0; });
             ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
         }
         EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
@@ -527,6 +527,33 @@ TEST(FileKindTest, NewStoreWithoutRenameat2) {
     }
 }
 
+// The store's lock, held by another copy for as long as it lives.
+class HeldLock {
+public:
+    explicit HeldLock(const QString& store)
+        : name_(QFile::encodeName(store + QStringLiteral(".lock"))),
+          fd_(open(name_.constData(), O_RDWR | O_CREAT, 0600)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { close(fd_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    // The file's inode, or 0 when its name is gone.
+    ino_t NamedInode() const {
+        struct stat st {};
+        return stat(name_.constData(), &st) == 0 ? st.st_ino : 0;
+    }
+    ino_t HeldInode() const {
+        struct stat st {};
+        return fstat(fd_, &st) == 0 ? st.st_ino : 0;
+    }
+
+private:
+    QByteArray name_;
+    int fd_;
+};
+
 // The lock file of a copy that holds it stays, whatever this copy's lock tries answer; one
 // that this copy made on a file system without locks goes.
 TEST(LockTest, AnotherCopysLockFileIsNeverRemoved) {
@@ -534,44 +561,23 @@ TEST(LockTest, AnotherCopysLockFileIsNeverRemoved) {
         SCOPED_TRACE(lockAnswer);
         StoreFolder folder;
         const QString path = folder.WriteFile(kStart);
-        const QByteArray lockName = QFile::encodeName(path + QStringLiteral(".lock"));
-        const int held = open(lockName.constData(), O_RDWR | O_CREAT, 0600);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-        struct stat before {};
-        ASSERT_EQ(fstat(held, &before), 0);
-        auto store = FileStore::InFile(path, 20);
         {
-            CallFilter filter([lockAnswer](modSettings::SystemCall call) {
-                return call == modSettings::SystemCall::Lock ? lockAnswer : 0;
-            });
-            EXPECT_TRUE(modSettings::SaveSettings(store, Changed()));
+            const HeldLock held(path);
+            auto store = FileStore::InFile(path, 20);
+            {
+                CallFilter filter([lockAnswer](modSettings::SystemCall call) {
+                    return call == modSettings::SystemCall::Lock ? lockAnswer : 0;
+                });
+                EXPECT_TRUE(modSettings::SaveSettings(store, Changed()));
+            }
+            EXPECT_EQ(held.NamedInode(), held.HeldInode()) << "the held lock file was removed";
         }
-        struct stat after {};
-        EXPECT_EQ(stat(lockName.constData(), &after), 0) << "the held lock file was removed";
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        close(held);
         // Saved beside the store while the lock was held: the next start reads it.
         auto next = FileStore::InFile(path);
         Settings loaded;
         modSettings::LoadSettings(next, loaded);
         EXPECT_EQ(loaded.Records[1], (WinnerRecord{42, "Новый"}));
     }
-}
-
-TEST(LockTest, FileSystemWithoutLocksLeavesNoLockFile) {
-    StoreFolder folder;
-    const QString path = folder.WriteFile(kStart);
-    auto store = FileStore::InFile(path);
-    {
-        CallFilter filter([](modSettings::SystemCall call) {
-            return call == modSettings::SystemCall::Lock ? EOPNOTSUPP : 0;
-        });
-        ASSERT_TRUE(modSettings::SaveSettings(store, Changed()));
-    }
-    EXPECT_EQ(StoredText(path, "Records/Time1"), " 42");
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QFileInfo(path).fileName()});
 }
 
 // A store of exactly the largest size is read; one byte more is not.
@@ -698,13 +704,11 @@ TEST(LockTest, SaveBesideAPrivateStoreIsPrivate) {
     StoreFolder folder;
     const QString path = folder.WriteFile(kStart);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0600), 0);
-    const QByteArray lockName = QFile::encodeName(path + QStringLiteral(".lock"));
-    const int held = open(lockName.constData(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    auto store = FileStore::InFile(path, 20);
-    EXPECT_TRUE(modSettings::SaveSettings(store, Changed()));
-    close(held);
+    {
+        const HeldLock held(path);
+        auto store = FileStore::InFile(path, 20);
+        EXPECT_TRUE(modSettings::SaveSettings(store, Changed()));
+    }
     const QStringList pending =
         QDir(folder.Path()).entryList({QStringLiteral("*.pending-*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(pending.size(), 1);
