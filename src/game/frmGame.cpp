@@ -51,6 +51,11 @@ frmGame::frmGame(modSettings::Settings& settings, Services services)
 
 frmGame::~frmGame() {
     services_.clock.SetTickHandler({});
+    // The client area goes first, while the keyboard and the gesture it hands its events to
+    // are still there: a window going away takes the focus from it on the way.
+    picture_.Surface().SetChangedHandler({});
+    delete client_;
+    client_ = nullptr;
 }
 
 void frmGame::BuildMenu() {
