@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/client_area.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -168,7 +169,8 @@ namespace game {
 // Keys the field does not take go on to the window: Alt opens the menu, F2 is the menu's.
 void ClientArea::keyPressEvent(QKeyEvent* event) {
     const std::optional<FieldKey> key = KeyOf(*event);
-    if (!key) {
+    // While a dialog is open the field takes no key, whatever delivers one.
+    if (!key || QApplication::activeModalWidget() != nullptr) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -179,7 +181,7 @@ void ClientArea::keyPressEvent(QKeyEvent* event) {
 
 void ClientArea::keyReleaseEvent(QKeyEvent* event) {
     const std::optional<FieldKey> key = KeyOf(*event);
-    if (!key) {
+    if (!key || QApplication::activeModalWidget() != nullptr) {
         QWidget::keyReleaseEvent(event);
         return;
     }

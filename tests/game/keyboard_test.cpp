@@ -4,6 +4,7 @@
 // right one, whole games won and lost with keys alone, and the cursor across new fields.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -388,6 +389,29 @@ TEST(KeyboardGame, WonWithKeysAloneReachesTheRecordFlow) {
     EXPECT_EQ(g.FaceShown(), 1);
     EXPECT_EQ(g.TileShown(8, 8), 12);
     EXPECT_EQ(script.DialogsSeen(), 2);
+}
+
+// Keys that reach the field while a dialog is open, however they get there, do nothing.
+TEST(KeyboardGame, KeysWhileADialogIsOpenDoNothing) {
+    GameWindow g;
+    g.Load(fixture::Rows(kWinnable));
+    const QImage before = g.window->Picture().BackBuffer().copy();
+    dialogs_test::ModalScript script({[&](QDialog&) {
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Space, Qt::Key_Menu, Qt::Key_Return}) {
+            QTest::keyClick(g.client, key);
+        }
+        dialogs_test::Press(Qt::Key_Return);
+    }});
+    for (QAction* item : g.window->findChildren<QAction*>()) {
+        if (item->text() == "По&бедители...") {
+            item->trigger();
+        }
+    }
+    EXPECT_EQ(script.DialogsSeen(), 1);
+    EXPECT_EQ(CursorOf(g), std::make_pair(1, 1));
+    EXPECT_FALSE(g.window->KeyCursor().Shown());
+    EXPECT_EQ(g.window->Picture().BackBuffer(), before);
+    EXPECT_EQ(fixture::Covers(g.window->Field())[0], "........");
 }
 
 TEST(KeyboardGame, LostWithKeysAndNothingOpensAfter) {
