@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <array>
 #include <optional>
-#include <vector>
 
 #include "desktop/twips.h"
 #include "game/client_area.h"

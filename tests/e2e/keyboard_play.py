@@ -131,7 +131,7 @@ def main():
                 break
             if face.description.startswith("Победа!"):
                 print(f"  {face.description}")
-                return record(app, name, deadline)
+                return record(name, deadline)
             free, mines = next_moves(board, state)
             if mines:
                 for r, c in sorted(mines):
@@ -142,24 +142,20 @@ def main():
                 continue
             if not free:
                 closed = [p for p, v in state.items() if v == "закрыта"]
-                free = {random.choice(closed)}
-                print(f"  guess ({free_one(free)})")
+                guess = random.choice(closed)
+                free = {guess}
+                print(f"  guess ({guess[0] + 1}, {guess[1] + 1})")
             for r, c in sorted(free):
                 go(r, c)
                 keys("space")
             time.sleep(0.15)
             if face.description.startswith("Победа!"):
                 print(f"  {face.description}")
-                return record(app, name, deadline)
+                return record(name, deadline)
     sys.exit("FAIL: no game won in time")
 
 
-def free_one(cells):
-    (r, c), = cells
-    return f"{r + 1}, {c + 1}"
-
-
-def record(app, name, deadline):
+def record(name, deadline):
     """The record's two dialogs, from the keyboard: the name typed, Enter, Enter."""
     while find(application(), "text") is None:
         if time.monotonic() > deadline:
