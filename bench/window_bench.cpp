@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPoint>
+#include <QRegion>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,17 +29,28 @@
 
 namespace {
 
-// Counts the paint events of the client area.
+// Counts the paint events of the client area and gathers what they repaint.
 class PaintCounter final : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
         }
         return false;
     }
     int paints = 0;
+    QRegion painted;
 };
+
+// The pixels of a region, each once.
+int Area(const QRegion& region) {
+    int area = 0;
+    for (const QRect& r : region) {
+        area += r.width() * r.height();
+    }
+    return area;
+}
 
 // The window at the custom rank with the given size, shown, with its first paint done.
 struct Window {
@@ -172,6 +187,50 @@ void FloodGesture(benchmark::State& state) {
     state.SetLabel(cells + ", ratio " + std::to_string(qRound(w.client->devicePixelRatioF())));
 }
 BENCHMARK(FloodGesture)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// The keyboard's cursor moved one cell, right then left along row 10 of a 30 × 20 field,
+// each move up to its paint. The figure is what a move repaints, in cells of 16 × 16
+// pixels: the cell the frame leaves and the one it goes to, at most.
+void CursorMove(benchmark::State& state) {
+    Window w(30, 20, 99);
+    auto key = [&](Qt::Key k) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, k, Qt::NoModifier);
+            QApplication::sendEvent(w.client, &event);
+        }
+    };
+    key(Qt::Key_End);
+    for (int i = 0; i < 9; ++i) {
+        key(Qt::Key_Down);
+    }
+    key(Qt::Key_Home);  // (10, 1), shown
+    Window::Paint();
+    int moves = 0;
+    int largest = 0;
+    int64_t pixels = 0;
+    bool right = true;
+    for (auto _ : state) {
+        w.counter.painted = QRegion();
+        key(right ? Qt::Key_Right : Qt::Key_Left);
+        Window::Paint();
+        state.PauseTiming();
+        const int area = Area(w.counter.painted);
+        largest = std::max(largest, area);
+        pixels += area;
+        ++moves;
+        if (w.window->KeyCursor().Column() == (right ? 30 : 1)) {
+            right = !right;
+        }
+        state.ResumeTiming();
+    }
+    const double cell = 16.0 * 16.0;
+    state.counters["cells_repainted"] = benchmark::Counter(pixels / cell / std::max(moves, 1));
+    state.counters["most_cells"] = benchmark::Counter(largest / cell);
+    if (largest > 2 * 16 * 16) {
+        state.SkipWithError("a move repainted more than the two cells it touches");
+    }
+}
+BENCHMARK(CursorMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "desktop/twips.h"
 #include "desktop/window_placement.h"
@@ -19,20 +20,39 @@ namespace dialogs {
 
 namespace {
 
-// Centred over the owner as the player sees both, frames included; a dialog larger than
-// the screen keeps its title bar within reach, as the main window does.
+// Where a box of `size` goes along one axis of the area from `start` over `length`: where
+// it was put if it fits there, else moved the least to fit; a box larger than the area
+// starts with it, so that its title bar stays within reach.
+int Inside(int at, int size, int start, int length) {
+    if (size >= length) {
+        return start;
+    }
+    return std::clamp(at, start, start + length - size);
+}
+
+// Centred over the owner as the player sees both, frames included, and kept on the
+// screen's available area, moved the least. Until the window manager has framed the dialog
+// its frame is taken to be the owner's, the same decorations: the first place is then the
+// last, and the dialog opens at the same place however soon the frame becomes known.
 QPoint OverOwner(const QDialog& dialog, QSize frame) {
     const QWidget* owner = dialog.parentWidget();
     if (!owner || !owner->isVisible()) {
         return dialog.pos();
     }
-    const QRect over = owner->window()->frameGeometry();
+    const QWidget& main = *owner->window();
+    if (frame == dialog.size()) {
+        frame += main.frameGeometry().size() - main.geometry().size();
+    }
+    const QRect over = main.frameGeometry();
     const QPoint centred(over.x() + (over.width() - frame.width()) / 2,
                          over.y() + (over.height() - frame.height()) / 2);
     const QScreen* screen = owner->screen();
-    return screen
-               ? desktop::Reachable(centred, frame, screen->geometry(), screen->availableGeometry())
-               : centred;
+    if (!screen) {
+        return centred;
+    }
+    const QRect area = screen->availableGeometry();
+    return {Inside(centred.x(), frame.width(), area.x(), area.width()),
+            Inside(centred.y(), frame.height(), area.y(), area.height())};
 }
 
 // Esc reaches the dialog when no control took it; with no cancel button it stops there.

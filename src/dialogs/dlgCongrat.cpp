@@ -12,6 +12,15 @@
 
 namespace dialogs {
 
+namespace {
+
+// The congratulation's last line, and the name of the box it asks to fill.
+QString NamePrompt() {
+    return QStringLiteral("Введите свое имя:");
+}
+
+}  // namespace
+
 QString CongratText(int16_t rang) {
     static const std::array<QString, params::kRecordCount> kGroupWords = {
         QStringLiteral("новичков."),
@@ -19,7 +28,7 @@ QString CongratText(int16_t rang) {
         QStringLiteral("профессионалов."),
     };
     return QStringLiteral("Поздравляю Вы стали чемпионом среди ") +
-           kGroupWords.at(static_cast<size_t>(rang)) + QStringLiteral("\nВведите свое имя:");
+           kGroupWords.at(static_cast<size_t>(rang)) + u'\n' + NamePrompt();
 }
 
 dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* owner)
@@ -29,6 +38,9 @@ dlgCongrat::dlgCongrat(modSettings::Settings& settings, int16_t rang, QWidget* o
 
     Text1_ = Place<QLineEdit>(this, QStringLiteral("Text1"), TwipsRect(120, 1200, 2655, 285));
     Text1_->setMaxLength(modSettings::kLongestName);
+    // A screen reader names the box by the prompt, as it names the size dialog's by their
+    // labels, and reads the name in it after.
+    Text1_->setAccessibleName(NamePrompt());
     cmdOk_ = Place<QPushButton>(this, QStringLiteral("cmdOk"), TwipsRect(1560, 1800, 1215, 375),
                                 QStringLiteral("OK"));
     Label1_ = Place<QLabel>(this, QStringLiteral("Label1"), TwipsRect(120, 240, 2655, 615));

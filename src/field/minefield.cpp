@@ -28,6 +28,7 @@ void Minefield::Reset(const params::GameParams& params) {
     cover_ = CoverGrid(params.SizeY, params.SizeX);
     closedLeft_ = static_cast<int16_t>(params.SizeY * params.SizeX);
     gameOver_ = false;
+    won_ = false;
 }
 
 void Minefield::LoadPosition(const CellGrid& content, const CoverGrid& cover) {
@@ -167,6 +168,7 @@ void Minefield::GameWon() {
     view_.ShowCounter(CounterIndex::Mines, 0);
     view_.ShowFace(Face::Won);
     gameOver_ = true;
+    won_ = true;
     end_.StopClock();
     if (params::IsPresetRank(params_.Rang)) {
         end_.NewRecordFlow(params_.Rang, view_.CounterValue(CounterIndex::Clock));

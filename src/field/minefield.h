@@ -64,6 +64,8 @@ public:
     void LoadPosition(const CellGrid& content, const CoverGrid& cover);
     int16_t ClosedLeft() const { return closedLeft_; }
     bool GameOver() const { return gameOver_; }
+    // The game ended by a win, not a loss.
+    bool Won() const { return won_; }
 
 private:
     // Opens one mine-free cell and runs the win test; used by the click and the flood.
@@ -78,6 +80,7 @@ private:
     CoverGrid cover_;
     int16_t closedLeft_ = 0;
     bool gameOver_ = false;
+    bool won_ = false;
 };
 
 }  // namespace field

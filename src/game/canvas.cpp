@@ -132,6 +132,20 @@ void Canvas::CopyTile(const QImage& sheet, int sourceTop, int height, int x, int
     Changed(target);
 }
 
+void Canvas::SetFrame(std::optional<QRect> box) {
+    if (box == frame_) {
+        return;
+    }
+    // Only the pixels the frame leaves and the ones it covers are shown again.
+    if (frame_) {
+        Changed(*frame_);
+    }
+    frame_ = box;
+    if (frame_) {
+        Changed(*frame_);
+    }
+}
+
 const QImage& Canvas::ScreenImage(int ratio) const {
     if (ratio <= 1) {
         return image_;

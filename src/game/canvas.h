@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRegion>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace game {
@@ -26,6 +27,11 @@ public:
     void CopyTile(const QImage& sheet, int sourceTop, int height, int x, int y);
 
     const QImage& Image() const { return image_; }
+
+    // A frame shown over the image, never drawn into it: the keyboard's cursor, whose
+    // removal leaves the image's own pixels on screen. The box is in pixels.
+    void SetFrame(std::optional<QRect> box);
+    const std::optional<QRect>& Frame() const { return frame_; }
     // The image as a screen of a whole device pixel ratio shows it: at 1 the image itself,
     // above 1 a copy in which every pixel is a ratio x ratio block. The copy is made at the
     // first call for a ratio and then kept in step by every drawing, so that a repaint is a
@@ -64,6 +70,7 @@ private:
     mutable QImage screen_;
     mutable int screenRatio_ = 1;
     std::function<void(const QRegion&)> changed_;
+    std::optional<QRect> frame_;
     int batchDepth_ = 0;
     std::vector<QRect> pending_;
 };

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The client area below the menu bar: shows the window's persistent image, repainting
-// the pixels it reports changed, and turns Qt's mouse events into button codes and
-// positions in twips.
+// the pixels it reports changed, with the keyboard's cursor over it; turns Qt's mouse
+// events into button codes and positions in twips, and its key events into the field's
+// keys. It holds the keyboard focus of the main window.
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "game/canvas.h"
 
@@ -25,9 +28,40 @@ public:
     virtual void MouseUp(Button button, float x, float y) = 0;
 };
 
+// The field's keys, whatever key or combination gives each.
+enum class FieldKey {
+    Left,
+    Right,
+    Up,
+    Down,
+    RowStart,   // Home
+    RowEnd,     // End
+    FirstCell,  // Ctrl+Home
+    LastCell,   // Ctrl+End
+    Open,       // Space or Enter: the left button
+    Mark,       // the Menu key or Shift+F10: the right button
+};
+
+class KeyHandler {
+public:
+    virtual ~KeyHandler() = default;
+    // `repeat`: the key is held down and the keyboard repeats it.
+    virtual void KeyDown(FieldKey key, bool repeat) = 0;
+    // The key's last release, not one the keyboard's repeat makes.
+    virtual void KeyUp(FieldKey key) = 0;
+    // The pointer over the client area, at (x, y) in twips, moved; or pressed or released
+    // a button, `held` telling whether any is still down.
+    virtual void PointerMoved(float x, float y) = 0;
+    virtual void PointerButtons(bool pressed, bool held) = 0;
+    // The field lost the keyboard, so no key release will come.
+    virtual void FocusLost() = 0;
+};
+
 class ClientArea final : public QWidget {
 public:
-    ClientArea(Canvas& canvas, PointerHandler& handler, QWidget* parent);
+    ClientArea(Canvas& canvas, PointerHandler& handler, KeyHandler& keys, QWidget* parent);
+    // Runs after each press, release and key the area has handed on.
+    void SetInputDone(std::function<void()> done) { inputDone_ = std::move(done); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,10 +69,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void PaintFrame(QPainter& painter, int ratio) const;
+    void InputDone();
+
     const Canvas& canvas_;
     PointerHandler& handler_;
+    KeyHandler& keys_;
+    std::function<void()> inputDone_;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "dialogs/dlgWinners.h"
 #include "dialogs/new_record_flow.h"
 #include "game/layout.h"
+#include "game/window_accessibility.h"
 #include "params/game_params.h"
 
 namespace game {
@@ -27,15 +28,19 @@ frmGame::frmGame(modSettings::Settings& settings, Services services)
       services_(std::move(services)),
       registry_([this] { return menuBar()->sizeHint().height(); }),
       field_(picture_, *this),
-      gesture_(picture_, field_, {[this] { NewGame(); }, [this] { StartClock(); }}) {
+      gesture_(picture_, field_, {[this] { NewGame(); }, [this] { StartClock(); }}),
+      keyboard_(picture_, field_, cursor_, gesture_, [this] { TellCursorMoved(client_); }) {
     setWindowTitle(QStringLiteral("Миневка"));
     // A fixed border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    client_ = new ClientArea(picture_.Surface(), gesture_, this);
+    client_ = new ClientArea(picture_.Surface(), gesture_, keyboard_, this);
+    client_->SetInputDone([this] { TellCellsChanged(client_); });
     setCentralWidget(client_);
+    // The field has the keys from the start: the cursor is there for the first one.
+    client_->setFocus();
     services_.clock.SetTickHandler([this] { Timer1_Timer(); });
     centring_ = new desktop::CentreWhenFramed(
         *this, [this](QSize frame) { return CentredOnScreen(frame); });
@@ -46,6 +51,11 @@ frmGame::frmGame(modSettings::Settings& settings, Services services)
 
 frmGame::~frmGame() {
     services_.clock.SetTickHandler({});
+    // The client area goes first, while the keyboard and the gesture it hands its events to
+    // are still there: a window going away takes the focus from it on the way.
+    picture_.Surface().SetChangedHandler({});
+    delete client_;
+    client_ = nullptr;
 }
 
 void frmGame::BuildMenu() {
@@ -148,6 +158,7 @@ void frmGame::NewGame() {
     field_.Reset(params);
     picture_.SetLayout(S, R);
     gesture_.FieldReplaced();
+    keyboard_.FieldReplaced();
     field_.PlaceMines(services_.random, services_.secondsSinceMidnight());
 
     picture_.Clear(clientWidth, clientHeight, client_->palette().color(QPalette::Button));
@@ -160,6 +171,7 @@ void frmGame::NewGame() {
             picture_.DrawCell(row, column, Tile::Closed);
         }
     }
+    TellNewGame(client_);
 }
 
 // Each half is taken in twips before the subtraction. A window larger than the screen
@@ -181,8 +193,11 @@ QPoint frmGame::CentredOnScreen(QSize frame) const {
     return desktop::Reachable(centred, frame, area, screen->availableGeometry());
 }
 
+// The rules stop the clock where a game ends, before a record's dialogs: the place to
+// tell a screen reader how it ended.
 void frmGame::StopClock() {
     services_.clock.SetEnabled(false);
+    TellGameEnded(client_);
 }
 
 void frmGame::NewRecordFlow(int16_t rang, int16_t seconds) {

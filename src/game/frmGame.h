@@ -8,12 +8,14 @@
 #include <array>
 #include <functional>
 
+#include "field/cursor.h"
 #include "field/field_view.h"
 #include "field/minefield.h"
 #include "field/random_source.h"
 #include "game/client_area.h"
 #include "game/game_clock.h"
 #include "game/gesture.h"
+#include "game/keyboard.h"
 #include "game/modRegistry.h"
 #include "game/picture.h"
 #include "settings/modSettings.h"
@@ -57,6 +59,8 @@ public:
     const field::Minefield& Field() const { return field_; }
     field::Minefield& Field() { return field_; }
     const Gesture& Pointer() const { return gesture_; }
+    const field::Cursor& KeyCursor() const { return cursor_; }
+    const Keyboard& Keys() const { return keyboard_; }
     QWidget* Client() const { return client_; }
     QAction* RankItem(int index) const { return mnuGameRang_[index]; }
     QAction* NewGameItem() const { return mnuGameNew_; }
@@ -78,6 +82,8 @@ private:
     WindowPicture picture_;
     field::Minefield field_;
     Gesture gesture_;
+    field::Cursor cursor_;
+    Keyboard keyboard_;
     ClientArea* client_ = nullptr;
     desktop::CentreWhenFramed* centring_ = nullptr;
 

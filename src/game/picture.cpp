@@ -99,4 +99,14 @@ void WindowPicture::DrawCell(int16_t row, int16_t column, field::Tile tile) {
                      layout::kFieldTop + layout::kCell * (row - 1));
 }
 
+void WindowPicture::ShowCursor(int16_t row, int16_t column) {
+    canvas_.SetFrame(QRect(twips::ToPixels(layout::kFieldLeft + layout::kCell * (column - 1)),
+                           twips::ToPixels(layout::kFieldTop + layout::kCell * (row - 1)),
+                           sheets::kCellPixels, sheets::kCellPixels));
+}
+
+void WindowPicture::HideCursor() {
+    canvas_.SetFrame(std::nullopt);
+}
+
 }  // namespace game

@@ -40,6 +40,9 @@ public:
                    BevelStyle style);
     void ShowFace(field::Face state) override;
     void DrawCell(int16_t row, int16_t column, field::Tile tile) override;
+    // The keyboard's cursor: a frame over the cell, which the cell's tile keeps under it.
+    void ShowCursor(int16_t row, int16_t column);
+    void HideCursor();
 
     // Where a counter stands and what it shows.
     CounterDisplay Counter(field::CounterIndex index) const;

@@ -5,11 +5,13 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <array>
+#include <optional>
 
 #include "desktop/twips.h"
 #include "game/client_area.h"
 #include "game/frmGame.h"
 #include "game/layout.h"
+#include "params/game_params.h"
 
 namespace game {
 
@@ -18,13 +20,129 @@ namespace {
 enum class Part { Face, Mines, Clock, Field };
 constexpr std::array<Part, 4> kParts = {Part::Face, Part::Mines, Part::Clock, Part::Field};
 
+frmGame* WindowOf(const QPointer<ClientArea>& client) {
+    return client.isNull() ? nullptr : dynamic_cast<frmGame*>(client->window());
+}
+
+// A box of the client area, in twips, as the screen has it.
+QRect OnScreen(const ClientArea& client, const QRect& twipsBox) {
+    const QPoint topLeft(twips::ToPixels(twipsBox.x()), twips::ToPixels(twipsBox.y()));
+    return QRect(client.mapToGlobal(topLeft),
+                 QSize(twips::ToPixels(twipsBox.width()), twips::ToPixels(twipsBox.height())));
+}
+
+// "2 мины рядом": the noun agrees with the count, 1 to 8.
+QString MinesAround(int count) {
+    const QString noun = count == 1   ? QStringLiteral("мина")
+                         : count <= 4 ? QStringLiteral("мины")
+                                      : QStringLiteral("мин");
+    return QStringLiteral("%1 %2 рядом").arg(count).arg(noun);
+}
+
+// What a cell shows, in words: a lost game shows its mines and its wrong flags.
+QString CellState(const field::Minefield& field, int row, int column) {
+    const bool mine = field.Content()(row, column) == field::kMine;
+    const bool lost = field.GameOver() && !field.Won();
+    switch (field.Cover()(row, column)) {
+        case field::CoverState::Opened: {
+            const int count = field.Content()(row, column);
+            return count == 0 ? QStringLiteral("пусто") : MinesAround(count);
+        }
+        case field::CoverState::Flag:
+            return lost && !mine ? QStringLiteral("флажок без мины") : QStringLiteral("флажок");
+        case field::CoverState::Question:
+            return lost && mine ? QStringLiteral("мина") : QStringLiteral("вопрос");
+        case field::CoverState::Closed:
+            return lost && mine ? QStringLiteral("мина") : QStringLiteral("закрыта");
+    }
+    return {};
+}
+
+QString CellName(const field::Minefield& field, int row, int column) {
+    return QStringLiteral("Ряд %1, столбец %2: %3")
+        .arg(row)
+        .arg(column)
+        .arg(CellState(field, row, column));
+}
+
+class FieldAccessible;
+
+// One cell of the field, 1-based; valid while the field has it.
+class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    CellAccessible(FieldAccessible& table, ClientArea* client, int row, int column)
+        : table_(table), client_(client), row_(row), column_(column) {}
+
+    bool isValid() const override {
+        const frmGame* window = WindowOf(client_);
+        return window != nullptr && row_ <= window->Field().SizeY() &&
+               column_ <= window->Field().SizeX();
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text kind) const override {
+        const frmGame* window = WindowOf(client_);
+        if (kind != QAccessible::Name || window == nullptr || !isValid()) {
+            return {};
+        }
+        return CellName(window->Field(), row_, column_);
+    }
+    QRect rect() const override {
+        if (client_.isNull()) {
+            return {};
+        }
+        return OnScreen(*client_, QRect(layout::kFieldLeft + layout::kCell * (column_ - 1),
+                                        layout::kFieldTop + layout::kCell * (row_ - 1),
+                                        layout::kCell, layout::kCell));
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        const frmGame* window = WindowOf(client_);
+        state.invisible = window == nullptr || !client_->isVisible();
+        state.focusable = true;
+        state.focused = window != nullptr && client_->hasFocus() &&
+                        window->KeyCursor().Row() == row_ &&
+                        window->KeyCursor().Column() == column_;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return column_ - 1; }
+    int rowIndex() const override { return row_ - 1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    FieldAccessible& table_;
+    QPointer<ClientArea> client_;
+    int row_;
+    int column_;
+};
+
 // The area's accessible parts, each found by the window's state when asked, never kept.
-class PartAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PartAccessible(QAccessibleInterface& area, ClientArea* client, Part part)
         : area_(area), client_(client), part_(part) {}
 
-    bool isValid() const override { return !client_.isNull() && Window() != nullptr; }
+    bool isValid() const override { return Window() != nullptr; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return area_.window(); }
     QAccessibleInterface* focusChild() const override { return nullptr; }
@@ -37,10 +155,16 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         const frmGame* window = Window();
-        if (kind != QAccessible::Name || window == nullptr) {
+        if (window == nullptr) {
             return {};
         }
         const field::Minefield& field = window->Field();
+        if (kind == QAccessible::Description && part_ == Part::Face) {
+            return Outcome(*window);
+        }
+        if (kind != QAccessible::Name) {
+            return {};
+        }
         switch (part_) {
             case Part::Face:
                 return QStringLiteral("Новая игра");
@@ -59,6 +183,17 @@ public:
         return {};
     }
 
+    // How the game ended, or nothing while it is on.
+    static QString Outcome(const frmGame& window) {
+        const field::Minefield& field = window.Field();
+        if (!field.GameOver()) {
+            return {};
+        }
+        return field.Won() ? QStringLiteral("Победа! Время: %1 сек.")
+                                 .arg(window.Picture().CounterValue(field::CounterIndex::Clock))
+                           : QStringLiteral("Мина! Игра проиграна.");
+    }
+
     QRect rect() const override {
         const frmGame* window = Window();
         if (window == nullptr) {
@@ -69,9 +204,10 @@ public:
         QRect twipsBox;
         switch (part_) {
             case Part::Face:
+                // The outline's two edges are pixels of the box too.
                 twipsBox = QRect(layout::FaceX(columns), layout::kFaceY,
-                                 layout::kFaceSize + twips::kPerPixel,
-                                 layout::kFaceSize + twips::kPerPixel);
+                                 layout::kFaceSize + 2 * twips::kPerPixel,
+                                 layout::kFaceSize + 2 * twips::kPerPixel);
                 break;
             case Part::Mines:
                 twipsBox = QRect(layout::kMinesFrameLeft, layout::kCounterFrameTop,
@@ -86,9 +222,7 @@ public:
                                  layout::FieldHeight(rows));
                 break;
         }
-        const QPoint topLeft(twips::ToPixels(twipsBox.x()), twips::ToPixels(twipsBox.y()));
-        return QRect(client_->mapToGlobal(topLeft),
-                     QSize(twips::ToPixels(twipsBox.width()), twips::ToPixels(twipsBox.height())));
+        return OnScreen(*client_, twipsBox);
     }
 
     QAccessible::Role role() const override {
@@ -99,7 +233,7 @@ public:
             case Part::Clock:
                 return QAccessible::StaticText;
             case Part::Field:
-                return QAccessible::Canvas;
+                return QAccessible::Table;
         }
         return QAccessible::NoRole;
     }
@@ -107,6 +241,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state;
         state.invisible = client_.isNull() || !client_->isVisible();
+        state.focusable = part_ == Part::Field;
         return state;
     }
 
@@ -125,22 +260,131 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-private:
-    frmGame* Window() const {
-        return client_.isNull() ? nullptr : dynamic_cast<frmGame*>(client_->window());
-    }
+protected:
+    frmGame* Window() const { return WindowOf(client_); }
 
     QAccessibleInterface& area_;
     QPointer<ClientArea> client_;
     Part part_;
 };
 
+// The field: a table of the game's rows and columns. A cell keeps its interface for the
+// program's life, whatever size the field takes meanwhile, so that a screen reader holding
+// it finds the same cell again.
+class FieldAccessible final : public PartAccessible, public QAccessibleTableInterface {
+public:
+    FieldAccessible(QAccessibleInterface& area, ClientArea* client)
+        : PartAccessible(area, client, Part::Field) {
+        cells_.fill(0);
+    }
+    ~FieldAccessible() override {
+        for (QAccessible::Id id : cells_) {
+            if (id != 0) {
+                QAccessible::deleteAccessibleInterface(id);
+            }
+        }
+    }
+
+    // The cell (row, column), 1-based, or none outside the field.
+    QAccessibleInterface* Cell(int row, int column) const {
+        const frmGame* window = Window();
+        if (window == nullptr || row < 1 || column < 1 || row > window->Field().SizeY() ||
+            column > window->Field().SizeX()) {
+            return nullptr;
+        }
+        QAccessible::Id& id =
+            cells_[static_cast<size_t>((row - 1) * params::kMaxSizeX + column - 1)];
+        if (id == 0) {
+            id = QAccessible::registerAccessibleInterface(
+                new CellAccessible(const_cast<FieldAccessible&>(*this), client_, row, column));
+        }
+        return QAccessible::accessibleInterface(id);
+    }
+    QAccessibleInterface* CursorCell() const {
+        const frmGame* window = Window();
+        return window == nullptr ? nullptr
+                                 : Cell(window->KeyCursor().Row(), window->KeyCursor().Column());
+    }
+
+    int Columns() const { return Window() == nullptr ? 0 : Window()->Field().SizeX(); }
+    int Rows() const { return Window() == nullptr ? 0 : Window()->Field().SizeY(); }
+
+    int childCount() const override { return Rows() * Columns(); }
+    QAccessibleInterface* child(int index) const override {
+        const int columns = Columns();
+        return index < 0 || index >= childCount() ? nullptr
+                                                  : Cell(index / columns + 1, index % columns + 1);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+        if (cell == nullptr || child->parent() != this || !child->isValid()) {
+            return -1;
+        }
+        return cell->rowIndex() * Columns() + cell->columnIndex();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (client_.isNull()) {
+            return nullptr;
+        }
+        const QPoint at = client_->mapFromGlobal(QPoint(x, y)) * twips::kPerPixel;
+        const int column = (at.x() - layout::kFieldLeft) / layout::kCell + 1;
+        const int row = (at.y() - layout::kFieldTop) / layout::kCell + 1;
+        return at.x() < layout::kFieldLeft || at.y() < layout::kFieldTop ? nullptr
+                                                                         : Cell(row, column);
+    }
+    QAccessibleInterface* focusChild() const override {
+        return !client_.isNull() && client_->hasFocus() ? CursorCell() : nullptr;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this)
+                                                   : nullptr;
+    }
+
+    // The table's interface, 0-based.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        return Cell(row + 1, column + 1);
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return Columns(); }
+    int rowCount() const override { return Rows(); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    mutable std::array<QAccessible::Id, params::kLargestField> cells_{};
+};
+
+QWindow* CellAccessible::window() const {
+    return table_.window();
+}
+
+QAccessibleInterface* CellAccessible::parent() const {
+    return &table_;
+}
+
 class AreaAccessible final : public QAccessibleWidget {
 public:
     explicit AreaAccessible(ClientArea* client) : QAccessibleWidget(client, QAccessible::Client) {
         for (std::size_t i = 0; i < kParts.size(); ++i) {
-            parts_[i] = QAccessible::registerAccessibleInterface(
-                new PartAccessible(*this, client, kParts[i]));
+            PartAccessible* part = kParts[i] == Part::Field
+                                       ? new FieldAccessible(*this, client)
+                                       : new PartAccessible(*this, client, kParts[i]);
+            parts_[i] = QAccessible::registerAccessibleInterface(part);
         }
     }
     ~AreaAccessible() override {
@@ -171,6 +415,19 @@ public:
         }
         return nullptr;
     }
+    // The keyboard is on the cursor's cell.
+    QAccessibleInterface* focusChild() const override { return Field().focusChild(); }
+
+    FieldAccessible& Field() const {
+        return static_cast<FieldAccessible&>(*child(static_cast<int>(Part::Field)));
+    }
+    QAccessibleInterface& Face() const { return *child(static_cast<int>(Part::Face)); }
+
+    // What a screen reader has been told: the cell in focus and its name, and whether the
+    // game's end has been spoken.
+    std::optional<QAccessibleInterface*> toldCell;
+    QString toldName;
+    bool toldEnd = false;
 
 private:
     std::array<QAccessible::Id, kParts.size()> parts_{};
@@ -183,6 +440,24 @@ QAccessibleInterface* WindowFactory(const QString&, QObject* object) {
     return client != nullptr ? new AreaAccessible(client) : nullptr;
 }
 
+void (*testListener)(QAccessibleEvent*) = nullptr;
+
+// The area's interface, when a screen reader listens.
+AreaAccessible* Listening(QWidget* client) {
+    if (client == nullptr || (!QAccessible::isActive() && testListener == nullptr)) {
+        return nullptr;
+    }
+    return dynamic_cast<AreaAccessible*>(QAccessible::queryAccessibleInterface(client));
+}
+
+void Tell(QAccessibleInterface* node, QAccessible::Event type) {
+    QAccessibleEvent event(node, type);
+    if (testListener != nullptr) {
+        testListener(&event);
+    }
+    QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
 
 void InstallWindowAccessibility() {
@@ -191,6 +466,62 @@ void InstallWindowAccessibility() {
         return true;
     }();
     (void)installed;
+}
+
+void TellCursorMoved(QWidget* client) {
+    AreaAccessible* area = Listening(client);
+    if (area == nullptr) {
+        return;
+    }
+    QAccessibleInterface* cell = area->Field().CursorCell();
+    if (cell == nullptr) {
+        return;
+    }
+    area->toldCell = cell;
+    area->toldName = cell->text(QAccessible::Name);
+    if (client->hasFocus()) {
+        Tell(cell, QAccessible::Focus);
+    }
+}
+
+void TellCellsChanged(QWidget* client) {
+    AreaAccessible* area = Listening(client);
+    if (area == nullptr) {
+        return;
+    }
+    QAccessibleInterface* cell = area->Field().CursorCell();
+    if (cell == nullptr) {
+        return;
+    }
+    const QString name = cell->text(QAccessible::Name);
+    if (area->toldCell == cell && name != area->toldName) {
+        Tell(cell, QAccessible::NameChanged);
+    }
+    area->toldCell = cell;
+    area->toldName = name;
+}
+
+void TellGameEnded(QWidget* client) {
+    AreaAccessible* area = Listening(client);
+    if (area == nullptr || area->toldEnd) {
+        return;
+    }
+    TellCellsChanged(client);
+    area->toldEnd = true;
+    Tell(&area->Face(), QAccessible::DescriptionChanged);
+}
+
+void TellNewGame(QWidget* client) {
+    AreaAccessible* area = Listening(client);
+    if (area == nullptr) {
+        return;
+    }
+    area->toldEnd = false;
+    TellCellsChanged(client);
+}
+
+void ListenAsScreenReader(void (*listener)(QAccessibleEvent*)) {
+    testListener = listener;
 }
 
 }  // namespace game

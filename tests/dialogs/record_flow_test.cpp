@@ -2,6 +2,7 @@
 // The new-record flow, dlgCongrat and dlgWinners, driven while they run modally.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -188,6 +189,10 @@ TEST_P(CongratTextTest, NamesTheGroupAndOffersTheDefaultNameSelected) {
         EXPECT_EQ(box->text(), kUnknown);
         EXPECT_EQ(box->selectedText(), kUnknown);
         EXPECT_EQ(box->selectionStart(), 0);
+        // A screen reader names the box by the prompt, then reads the name in it.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+        EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Введите свое имя:"));
+        EXPECT_EQ(read->text(QAccessible::Value), kUnknown);
         Press(Qt::Key_Return);
     }});
     dialogs::ShowCongrat(settings, c.rang, &owner_);

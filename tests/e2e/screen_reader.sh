@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The game as a screen reader meets it: a session bus with the accessibility bus on it, the
 # game on a private X server with Qt's accessibility on, and screen_reader.py reading the
-# tree over AT-SPI.
+# tree over AT-SPI and playing with the keyboard, on a field of 8 × 8 with 49 mines so that
+# the game it plays is soon lost.
 #   screen_reader.sh GAME PROBE SHEETS_DIR WM DPI SCALE
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_setup "$@"
@@ -10,6 +11,13 @@ for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is not installed"
+e2e_write_store <<'STORE'
+[Settings]
+Rang=" 3"
+SizeX=" 8"
+SizeY=" 8"
+KolMines=" 49"
+STORE
 
 # Everything on the session bus ends with dbus-run-session, which the deadline bounds.
 status=0

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QTest>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -116,6 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {kFace, Cell(2, 2), Cell(2, 3)}},
         RepaintCase{"ClockTick", [](GameWindow& g) { g.window->Timer1_Timer(); }, {kClock}},
+        // The first key shows the cursor and moves it: the cell it leaves and the next.
+        RepaintCase{"CursorMove",
+                    [](GameWindow& g) { QTest::keyClick(g.client, Qt::Key_Right); },
+                    {Cell(1, 1), Cell(1, 2)}},
+        RepaintCase{"SpaceHeldOnTheCursorsCell",
+                    [](GameWindow& g) { QTest::keyPress(g.client, Qt::Key_Space); },
+                    {kFace, Cell(1, 1)}},
         RepaintCase{
             "OpeningACountedCell",
             [](GameWindow& g) {

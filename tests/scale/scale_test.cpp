@@ -37,7 +37,7 @@ using testing_window::GameWindow;
 
 // What a step must leave on the client, checked on the ratio-1 grab against the sheets.
 struct Look {
-    enum Kind { kCell, kFace, kCounter } kind;
+    enum Kind { kCell, kFace, kCounter, kCursor } kind;
     int a = 0;      // row, or counter index
     int b = 0;      // column
     int shown = 0;  // tile, face or counter value
@@ -51,6 +51,10 @@ Look Face(int face) {
 }
 Look Counter(int index, int value) {
     return {Look::kCounter, index, 0, value};
+}
+// The keyboard's cursor framing the cell, over a tile the frame leaves showing inside it.
+Look Cursor(int row, int column, int tile) {
+    return {Look::kCursor, row, column, tile};
 }
 
 // A play on the client: steps in order on one window, a grab after each.
@@ -66,6 +70,10 @@ struct Scene {
         QTest::mouseRelease(window(), button, {}, At(client));
     }
     void Move(QPoint client) { QTest::mouseMove(window(), At(client)); }
+    // A key to the window, which hands it to the field that has the focus.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window(), key, modifiers);
+    }
 };
 
 struct Step {
@@ -133,10 +141,50 @@ const std::vector<Step>& Steps() {
              s.Release(Qt::LeftButton, kPanel);
          },
          {Face(4), Cell(6, 1, 0)}},
+        // The cursor on a closed cell, an opened one, a flag and a count; it leaves the
+        // cells it was on as they were.
+        {"cursor_on_a_closed_cell",
+         [](Scene& s) {
+             s.Key(Qt::Key_Down);
+             s.Key(Qt::Key_Down);
+         },
+         {Cursor(3, 1, 0), Cell(1, 1, 1), Cell(2, 1, 1)},
+         QRect(CellPixel(1, 1) - QPoint(8, 8), QSize(16, 48))},
+        {"cursor_on_an_opened_cell",
+         [](Scene& s) {
+             for (int i = 0; i < 5; ++i) {
+                 s.Key(Qt::Key_Right);
+             }
+         },
+         {Cursor(3, 6, 15), Cell(3, 1, 0)}},
+        {"cursor_on_a_flag",
+         [](Scene& s) {
+             s.Key(Qt::Key_Up);
+             s.Key(Qt::Key_Home);
+         },
+         {Cursor(2, 1, 1), Cell(3, 6, 15)}},
+        {"cursor_on_a_count",
+         [](Scene& s) {
+             s.Key(Qt::Key_Right);
+             s.Key(Qt::Key_Right);
+             s.Key(Qt::Key_Right);
+             s.Key(Qt::Key_Down);
+             s.Key(Qt::Key_Down);
+             s.Key(Qt::Key_Down);
+         },
+         {Cursor(5, 4, 12), Cell(2, 1, 1)}},
+        // The pointer back over the field: the cursor goes, and the picture is the mouse's.
+        {"pointer_hides_the_cursor",
+         [](Scene& s) { s.Move(CellPixel(7, 7)); },
+         {Cell(5, 4, 12)},
+         QRect(CellPixel(5, 4) - QPoint(8, 8), QSize(16, 16))},
         {"single_cell",
          [](Scene& s) { s.game.window->Picture().DrawCell(8, 8, field::Tile::MineHit); },
          {Cell(8, 8, 3), Cell(8, 7, 15)},
          QRect(CellPixel(8, 8) - QPoint(8, 8), QSize(16, 16))},
+        {"cursor_on_a_mine",
+         [](Scene& s) { s.Key(Qt::Key_End, Qt::ControlModifier); },
+         {Cursor(8, 8, 3)}},
         // A larger field: the image and its copy for the screen are made anew.
         {"new_rank",
          [](Scene& s) { s.game.window->ApplyRank(1); },
@@ -279,6 +327,35 @@ testing::AssertionResult Shows(const QImage& grab, const Look& look) {
             }
             return testing::AssertionFailure()
                    << "cell (" << look.a << "," << look.b << ") is not tile " << look.shown;
+        case Look::kCursor: {
+            // Black, white and black rings from the cell's edge in, the tile inside them.
+            const QPoint corner = CellPixel(look.a, look.b) - QPoint(8, 8);
+            const QRgb rings[3] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0)};
+            for (int k = 0; k < 3; ++k) {
+                for (int i = k; i < 16 - k; ++i) {
+                    for (const QPoint p :
+                         {QPoint(i, k), QPoint(i, 15 - k), QPoint(k, i), QPoint(15 - k, i)}) {
+                        if (image.pixel(corner + p) != rings[k]) {
+                            return testing::AssertionFailure()
+                                   << "the cursor's ring " << k << " is not whole at (" << p.x()
+                                   << ", " << p.y() << ") of cell (" << look.a << "," << look.b
+                                   << ")";
+                        }
+                    }
+                }
+            }
+            const QImage tile = cells.copy(0, 16 * look.shown, 16, 16);
+            for (int y = 3; y < 13; ++y) {
+                for (int x = 3; x < 13; ++x) {
+                    if (image.pixel(corner + QPoint(x, y)) != tile.pixel(x, y)) {
+                        return testing::AssertionFailure()
+                               << "inside the cursor, cell (" << look.a << "," << look.b
+                               << ") is not tile " << look.shown;
+                    }
+                }
+            }
+            return testing::AssertionSuccess();
+        }
         case Look::kFace: {
             const QPoint at(twips::ToPixels(layout::FaceX(columns) + 15),
                             twips::ToPixels(layout::kFaceY + 15));

@@ -572,7 +572,9 @@ void Driver::WatchModal() {
             QTest::keyClick(box, Qt::Key_Delete);
             QTest::keyClicks(box, text);
         }
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+        // The dialog's own focus: offscreen, the main window may still be the active one,
+        // its field holding the keys.
+        QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
         if (plan.how == 0) {
             QTest::keyClick(focus, Qt::Key_Return);
         } else if (plan.how == 1) {
