@@ -22,6 +22,8 @@
 
 namespace {
 
+using field::Face;
+using field::Tile;
 using testing_window::GameWindow;
 
 // Keys as the keyboard sends them: to the widget that has the focus.
@@ -263,16 +265,16 @@ TEST(Keyboard, SpaceHeldShowsTheSurprisedFaceAndThePressedLook) {
     )"));
     Key(Qt::Key_Right);
     KeyDown(Qt::Key_Space);
-    EXPECT_EQ(g.FaceShown(), 3);
-    EXPECT_EQ(g.TileShown(1, 2), 15);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised);
+    EXPECT_EQ(g.TileShown(1, 2), Tile::OpenedEmpty);
     EXPECT_FALSE(g.clock.Enabled());
     // The pressed look follows the cursor, as it follows the pointer.
     Key(Qt::Key_Down);
-    EXPECT_EQ(g.TileShown(1, 2), 0);
-    EXPECT_EQ(g.TileShown(2, 2), 15);
+    EXPECT_EQ(g.TileShown(1, 2), Tile::Closed);
+    EXPECT_EQ(g.TileShown(2, 2), Tile::OpenedEmpty);
     KeyUp(Qt::Key_Space);
-    EXPECT_EQ(g.FaceShown(), 4);
-    EXPECT_EQ(g.TileShown(2, 2), 14);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
+    EXPECT_EQ(g.TileShown(2, 2), field::OpenedTile(1));
     EXPECT_TRUE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 1);
 }
@@ -281,11 +283,11 @@ TEST(Keyboard, SpaceHeldShowsTheSurprisedFaceAndThePressedLook) {
 TEST(Keyboard, APressEndsWhenTheFieldLosesTheKeys) {
     GameWindow g;
     KeyDown(Qt::Key_Space);
-    EXPECT_EQ(g.FaceShown(), 3);
+    EXPECT_EQ(g.FaceShown(), Face::Surprised);
     QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(g.client, &out);
-    EXPECT_EQ(g.FaceShown(), 4);
-    EXPECT_EQ(g.TileShown(1, 1), 0);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
+    EXPECT_EQ(g.TileShown(1, 1), Tile::Closed);
     KeyUp(Qt::Key_Space);
     EXPECT_EQ(fixture::Covers(g.window->Field())[0], "........")
         << "the late release opens nothing";
@@ -320,7 +322,7 @@ TEST(Keyboard, ThePointerAndTheKeysDoNotShareAPress) {
     KeyUp(Qt::Key_Space);
     EXPECT_EQ(g.window->Field().Cover()(1, 1), field::CoverState::Closed)
         << "the key's release after the pointer's click opens nothing";
-    EXPECT_EQ(g.FaceShown(), 4);
+    EXPECT_EQ(g.FaceShown(), Face::Normal);
 }
 
 const char* const kWinnable = R"(
@@ -349,10 +351,10 @@ TEST(KeyboardGame, WonWithKeysAloneReachesTheRecordFlow) {
     Key(Qt::Key_Home, Qt::ControlModifier);
     Key(Qt::Key_Right);
     Key(Qt::Key_Menu);  // a flag on (1, 2)
-    EXPECT_EQ(g.TileShown(1, 2), 1);
+    EXPECT_EQ(g.TileShown(1, 2), Tile::Flag);
     Key(Qt::Key_Left);
     Key(Qt::Key_Space);  // (1, 1): three mines around
-    EXPECT_EQ(g.TileShown(1, 1), 12);
+    EXPECT_EQ(g.TileShown(1, 1), field::OpenedTile(3));
     EXPECT_FALSE(g.window->Field().GameOver());
 
     QString congratulation;
@@ -375,7 +377,7 @@ TEST(KeyboardGame, WonWithKeysAloneReachesTheRecordFlow) {
     EXPECT_TRUE(congratulation.startsWith("Поздравляю Вы стали чемпионом среди новичков."));
     EXPECT_EQ(g.settings.Records[0].Time, 57);
     EXPECT_EQ(g.settings.Records[0].Name, "Клава");
-    EXPECT_EQ(g.FaceShown(), 1);
+    EXPECT_EQ(g.FaceShown(), Face::Won);
     EXPECT_EQ(g.CounterShown(0), 0);
 
     // The release of the Enter that closed the last dialog reaches the field: it restores no
@@ -386,8 +388,8 @@ TEST(KeyboardGame, WonWithKeysAloneReachesTheRecordFlow) {
     Key(Qt::Key_Space);
     Key(Qt::Key_Menu);
     Key(Qt::Key_Return);
-    EXPECT_EQ(g.FaceShown(), 1);
-    EXPECT_EQ(g.TileShown(8, 8), 12);
+    EXPECT_EQ(g.FaceShown(), Face::Won);
+    EXPECT_EQ(g.TileShown(8, 8), field::OpenedTile(3));
     EXPECT_EQ(script.DialogsSeen(), 2);
 }
 
@@ -421,8 +423,8 @@ TEST(KeyboardGame, LostWithKeysAndNothingOpensAfter) {
     Key(Qt::Key_Down);
     Key(Qt::Key_Space);  // (2, 1): a mine
     EXPECT_TRUE(g.window->Field().GameOver());
-    EXPECT_EQ(g.FaceShown(), 2);
-    EXPECT_EQ(g.TileShown(2, 1), 3);
+    EXPECT_EQ(g.FaceShown(), Face::Lost);
+    EXPECT_EQ(g.TileShown(2, 1), Tile::MineHit);
     EXPECT_FALSE(g.clock.Enabled());
     const QImage lost = g.window->Picture().BackBuffer().copy();
     Key(Qt::Key_Down);
