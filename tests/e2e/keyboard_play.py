@@ -90,7 +90,8 @@ def next_moves(board, state):
 
 def main():
     name = sys.argv[1]
-    deadline = time.monotonic() + 100
+    # Long enough for several games on a loaded machine: a guess may lose one.
+    deadline = time.monotonic() + 270
     app = None
     while app is None and time.monotonic() < deadline:
         app = application()
@@ -131,7 +132,7 @@ def main():
                 break
             if face.description.startswith("Победа!"):
                 print(f"  {face.description}")
-                return record(name, deadline)
+                return record(name, time.monotonic() + 60)
             free, mines = next_moves(board, state)
             if mines:
                 for r, c in sorted(mines):
@@ -151,7 +152,7 @@ def main():
             time.sleep(0.15)
             if face.description.startswith("Победа!"):
                 print(f"  {face.description}")
-                return record(name, deadline)
+                return record(name, time.monotonic() + 60)
     sys.exit("FAIL: no game won in time")
 
 

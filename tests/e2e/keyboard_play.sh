@@ -5,7 +5,7 @@
 # name typed and the time the clock showed.
 #   keyboard_play.sh GAME PROBE SHEETS_DIR WM DPI SCALE
 source "$(dirname "$0")/e2e_lib.sh"
-E2E_TIME_LIMIT=140
+E2E_TIME_LIMIT=320
 e2e_setup "$@"
 for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
     command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
