@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "settings/beside_names.h"
 #include "settings/file_read.h"
 #include "settings/file_replace.h"
 #include "settings/leftovers.h"
@@ -123,17 +124,15 @@ bool FileStore::Save(const Saving& saving) {
     // A close that changes nothing, with nothing to take in or sweep, writes nothing, not
     // even a lock.
     bool holdsAll = false;
-    {
-        std::vector<PendingSave> pending;
-        const FileRead now = ReadFile(target);
-        ReadPendingSaves(target, &pending);
-        if (now.state == FileRead::State::Read && pending.empty()) {
-            const ini::Document document = ini::Parse(now.bytes);
-            holdsAll =
-                ini::WithValues(document, Merged(document.texts, {}, saving.changes)) == now.bytes;
-        }
+    std::vector<std::string> names;
+    if (const FileRead now = ReadFile(target); now.state == FileRead::State::Read &&
+                                               beside::List(target, &names) &&
+                                               PendingSavesAmong(target, names).empty()) {
+        const ini::Document document = ini::Parse(now.bytes);
+        holdsAll =
+            ini::WithValues(document, Merged(document.texts, {}, saving.changes)) == now.bytes;
     }
-    if (holdsAll && !AnyLeftovers(target)) {
+    if (holdsAll && !AnyLeftovers(target, names)) {
         return true;
     }
     const StoreLock lock = StoreLock::Take(target, lockWaitMs_);
@@ -160,10 +159,14 @@ bool FileStore::SaveBeside(const std::string& target, const Saving& saving) {
 bool FileStore::SaveHoldingTheLock(const std::string& target, const Saving& saving) {
     const QString name = FileName();
     const std::string folder = paths::FolderOf(target);
-    RemoveLeftovers(target);
     for (int attempt = 0; attempt < kMergeAttempts; ++attempt) {
-        std::vector<PendingSave> pending;
-        ReadPendingSaves(target, &pending);
+        // One look at the folder: what killed saves left goes, the saves beside it come in.
+        std::vector<std::string> names;
+        beside::List(target, &names);
+        if (attempt == 0) {
+            RemoveLeftovers(target, names);
+        }
+        const std::vector<PendingSave> pending = PendingSavesAmong(target, names);
         const FileRead now = ReadFile(target);
         ini::Document document;
         StoredTexts start;

@@ -44,11 +44,7 @@ std::optional<int64_t> FolderNow(const std::string& target) {
 
 }  // namespace
 
-void RemoveLeftovers(const std::string& target) {
-    std::vector<std::string> rests;
-    if (!beside::List(target, &rests)) {
-        return;
-    }
+void RemoveLeftovers(const std::string& target, const std::vector<std::string>& rests) {
     std::optional<int64_t> now;
     bool nowTaken = false;
     for (const std::string& rest : rests) {
@@ -77,11 +73,7 @@ void RemoveLeftovers(const std::string& target) {
     }
 }
 
-bool AnyLeftovers(const std::string& target) {
-    std::vector<std::string> rests;
-    if (!beside::List(target, &rests)) {
-        return false;
-    }
+bool AnyLeftovers(const std::string& target, const std::vector<std::string>& rests) {
     for (const std::string& rest : rests) {
         // A lock file of a copy that was killed holding it goes with the next lock.
         if (rest == "lock" ||

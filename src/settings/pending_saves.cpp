@@ -19,11 +19,15 @@
 namespace modSettings {
 
 bool ReadPendingSaves(const std::string& target, std::vector<PendingSave>* saves) {
-    saves->clear();
     std::vector<std::string> rests;
-    if (!beside::List(target, &rests)) {
-        return false;
-    }
+    const bool listed = beside::List(target, &rests);
+    *saves = PendingSavesAmong(target, rests);
+    return listed;
+}
+
+std::vector<PendingSave> PendingSavesAmong(const std::string& target,
+                                           const std::vector<std::string>& rests) {
+    std::vector<PendingSave> saves;
     for (const std::string& rest : rests) {
         if (!beside::IsPending(rest)) {
             continue;
@@ -35,12 +39,12 @@ bool ReadPendingSaves(const std::string& target, std::vector<PendingSave>* saves
         }
         save.id = read.id;
         save.changes = ini::Parse(read.bytes).texts;
-        saves->push_back(std::move(save));
+        saves.push_back(std::move(save));
     }
-    std::sort(saves->begin(), saves->end(), [](const PendingSave& a, const PendingSave& b) {
+    std::sort(saves.begin(), saves.end(), [](const PendingSave& a, const PendingSave& b) {
         return std::tie(a.id.modifiedNs, a.path) < std::tie(b.id.modifiedNs, b.path);
     });
-    return true;
+    return saves;
 }
 
 bool WritePendingSave(const std::string& target, const StoredTexts& changes, std::string* problem) {

@@ -21,6 +21,9 @@ struct PendingSave {
 
 // Every pending save of the store, oldest first; false when the folder cannot be looked at.
 bool ReadPendingSaves(const std::string& target, std::vector<PendingSave>* saves);
+// The same among `rests`, the folder's names beside the store as beside::List gives them.
+std::vector<PendingSave> PendingSavesAmong(const std::string& target,
+                                           const std::vector<std::string>& rests);
 
 // Puts changes beside the store, whole and synced, or not at all; *problem says why not.
 bool WritePendingSave(const std::string& target, const StoredTexts& changes, std::string* problem);
