@@ -53,14 +53,14 @@ void Gesture::MouseDown(Button button, float x, float y) {
     }
     press_.DownX = x;
     press_.DownY = y;
-    press_.FaceAtDown = picture_.FaceState();
+    press_.FaceAtDown = field_.FaceState();
     if (OnFace(x, y)) {
-        picture_.ShowFace(Face::Pressed);
+        field_.ShowFace(Face::Pressed);
     } else {
         if (field_.GameOver()) {
             return;
         }
-        picture_.ShowFace(Face::Surprised);
+        field_.ShowFace(Face::Surprised);
     }
     if (field_.GameOver() || !InField(x, y)) {
         return;
@@ -80,7 +80,7 @@ void Gesture::MouseMove(Button held, float x, float y) {
     }
     const Canvas::Batch batch(picture_.Surface());
     if (OnFace(press_.DownX, press_.DownY)) {
-        picture_.ShowFace(OnFace(x, y) ? Face::Pressed : press_.FaceAtDown);
+        field_.ShowFace(OnFace(x, y) ? Face::Pressed : press_.FaceAtDown);
     }
     if (field_.GameOver()) {
         return;
@@ -107,7 +107,7 @@ void Gesture::MouseUp(Button button, float x, float y) {
         // A release on the face never lies in the field: the new game is all it does.
         reports_.newGame();
     } else {
-        picture_.ShowFace(press_.FaceAtDown);
+        field_.ShowFace(press_.FaceAtDown);
     }
     if (field_.GameOver() || !InField(x, y)) {
         return;

@@ -24,14 +24,20 @@ void WindowPicture::LoadSprites() {
     picFaces_ = Sheet(103);
 }
 
-void WindowPicture::SetLayout(int columns, int rows) {
-    columns_ = columns;
-    rows_ = rows;
-    FaceState_ = field::Face::Normal;
-}
-
-void WindowPicture::Clear(int widthPixels, int heightPixels, QColor colour) {
+void WindowPicture::DrawNewGame(const field::Minefield& field, int widthPixels, int heightPixels,
+                                QColor colour) {
+    columns_ = field.SizeX();
+    rows_ = field.SizeY();
     canvas_.Clear(widthPixels, heightPixels, colour);
+    DrawFrames();
+    DrawFace(field.FaceState());
+    DrawCounter(field::CounterIndex::Mines, field.Counters().MinesLeft());
+    DrawCounter(field::CounterIndex::Clock, field.Counters().Seconds());
+    for (int16_t row = 1; row <= rows_; ++row) {
+        for (int16_t column = 1; column <= columns_; ++column) {
+            DrawCell(row, column, field::Tile::Closed);
+        }
+    }
 }
 
 void WindowPicture::DrawFrames() {
@@ -64,29 +70,23 @@ void WindowPicture::DrawBevel(int32_t x, int32_t y, int32_t width, int32_t heigh
     }
 }
 
-CounterDisplay WindowPicture::Counter(field::CounterIndex index) const {
-    const int32_t x = index == field::CounterIndex::Mines ? layout::kMinesCounterLeft
-                                                          : layout::ClockLeft(columns_);
-    return {x, layout::kCounterTop, CounterValue(index)};
-}
-
 void WindowPicture::DrawCounter(field::CounterIndex index, int16_t value) {
-    const CounterDisplay counter = Counter(index);
+    const int32_t left = index == field::CounterIndex::Mines ? layout::kMinesCounterLeft
+                                                             : layout::ClockLeft(columns_);
     char text[8];
     std::snprintf(text, sizeof text, "%03d", static_cast<int>(value));
     for (int p = 0; p < 3; ++p) {
         const int row = text[p] == '-' ? sheets::kMinusRow : sheets::DigitRow(text[p] - '0');
         canvas_.CopyTile(picDigits_, row * layout::kDigitHeight, layout::kDigitHeight,
-                         counter.X + layout::kDigitWidth * p, counter.Y);
+                         left + layout::kDigitWidth * p, layout::kCounterTop);
     }
 }
 
 // The face image fills the inside of a one-pixel outline.
-void WindowPicture::ShowFace(field::Face state) {
-    FaceState_ = state;
+void WindowPicture::DrawFace(field::Face state) {
     constexpr int px = twips::kPerPixel;
-    const int32_t x = FaceX();
-    const int32_t y = FaceY();
+    const int32_t x = layout::FaceX(columns_);
+    const int32_t y = layout::kFaceY;
     canvas_.RectangleOutline(x, y, x + layout::kFaceSize + px, y + layout::kFaceSize + px,
                              kDarkGrey);
     canvas_.CopyTile(picFaces_, static_cast<int>(state) * layout::kFaceSize, layout::kFaceSize,

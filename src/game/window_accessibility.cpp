@@ -9,7 +9,7 @@
 
 #include "desktop/twips.h"
 #include "game/client_area.h"
-#include "game/frmGame.h"
+#include "game/game_state.h"
 #include "game/layout.h"
 #include "params/game_params.h"
 
@@ -20,8 +20,8 @@ namespace {
 enum class Part { Face, Mines, Clock, Field };
 constexpr std::array<Part, 4> kParts = {Part::Face, Part::Mines, Part::Clock, Part::Field};
 
-frmGame* WindowOf(const QPointer<ClientArea>& client) {
-    return client.isNull() ? nullptr : dynamic_cast<frmGame*>(client->window());
+const GameState* StateOf(const QPointer<ClientArea>& client) {
+    return client.isNull() ? nullptr : client->State();
 }
 
 // A box of the client area, in twips, as the screen has it.
@@ -74,9 +74,8 @@ public:
         : table_(table), client_(client), row_(row), column_(column) {}
 
     bool isValid() const override {
-        const frmGame* window = WindowOf(client_);
-        return window != nullptr && row_ <= window->Field().SizeY() &&
-               column_ <= window->Field().SizeX();
+        const GameState* game = StateOf(client_);
+        return game != nullptr && row_ <= game->Field().SizeY() && column_ <= game->Field().SizeX();
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
@@ -89,11 +88,11 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text kind) const override {
-        const frmGame* window = WindowOf(client_);
-        if (kind != QAccessible::Name || window == nullptr || !isValid()) {
+        const GameState* game = StateOf(client_);
+        if (kind != QAccessible::Name || game == nullptr || !isValid()) {
             return {};
         }
-        return CellName(window->Field(), row_, column_);
+        return CellName(game->Field(), row_, column_);
     }
     QRect rect() const override {
         if (client_.isNull()) {
@@ -106,12 +105,11 @@ public:
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        const frmGame* window = WindowOf(client_);
-        state.invisible = window == nullptr || !client_->isVisible();
+        const GameState* game = StateOf(client_);
+        state.invisible = game == nullptr || !client_->isVisible();
         state.focusable = true;
-        state.focused = window != nullptr && client_->hasFocus() &&
-                        window->KeyCursor().Row() == row_ &&
-                        window->KeyCursor().Column() == column_;
+        state.focused = game != nullptr && client_->hasFocus() && game->Cursor().Row() == row_ &&
+                        game->Cursor().Column() == column_;
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -136,13 +134,13 @@ private:
     int column_;
 };
 
-// The area's accessible parts, each found by the window's state when asked, never kept.
+// The area's accessible parts, each found by the game's state when asked, never kept.
 class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PartAccessible(QAccessibleInterface& area, ClientArea* client, Part part)
         : area_(area), client_(client), part_(part) {}
 
-    bool isValid() const override { return Window() != nullptr; }
+    bool isValid() const override { return Game() != nullptr; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return area_.window(); }
     QAccessibleInterface* focusChild() const override { return nullptr; }
@@ -154,13 +152,13 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text kind) const override {
-        const frmGame* window = Window();
-        if (window == nullptr) {
+        const GameState* game = Game();
+        if (game == nullptr) {
             return {};
         }
-        const field::Minefield& field = window->Field();
+        const field::Minefield& field = game->Field();
         if (kind == QAccessible::Description && part_ == Part::Face) {
-            return Outcome(*window);
+            return Outcome(*game);
         }
         if (kind != QAccessible::Name) {
             return {};
@@ -169,11 +167,9 @@ public:
             case Part::Face:
                 return QStringLiteral("Новая игра");
             case Part::Mines:
-                return QStringLiteral("Осталось мин: %1")
-                    .arg(window->Picture().CounterValue(field::CounterIndex::Mines));
+                return QStringLiteral("Осталось мин: %1").arg(game->Counters().MinesLeft());
             case Part::Clock:
-                return QStringLiteral("Прошло секунд: %1")
-                    .arg(window->Picture().CounterValue(field::CounterIndex::Clock));
+                return QStringLiteral("Прошло секунд: %1").arg(game->Counters().Seconds());
             case Part::Field:
                 return QStringLiteral("Игровое поле %1 × %2, мин: %3")
                     .arg(field.SizeX())
@@ -184,23 +180,22 @@ public:
     }
 
     // How the game ended, or nothing while it is on.
-    static QString Outcome(const frmGame& window) {
-        const field::Minefield& field = window.Field();
+    static QString Outcome(const GameState& game) {
+        const field::Minefield& field = game.Field();
         if (!field.GameOver()) {
             return {};
         }
-        return field.Won() ? QStringLiteral("Победа! Время: %1 сек.")
-                                 .arg(window.Picture().CounterValue(field::CounterIndex::Clock))
+        return field.Won() ? QStringLiteral("Победа! Время: %1 сек.").arg(game.Counters().Seconds())
                            : QStringLiteral("Мина! Игра проиграна.");
     }
 
     QRect rect() const override {
-        const frmGame* window = Window();
-        if (window == nullptr) {
+        const GameState* game = Game();
+        if (game == nullptr) {
             return {};
         }
-        const int columns = window->Field().SizeX();
-        const int rows = window->Field().SizeY();
+        const int columns = game->Field().SizeX();
+        const int rows = game->Field().SizeY();
         QRect twipsBox;
         switch (part_) {
             case Part::Face:
@@ -254,14 +249,14 @@ public:
     // The face's one action: what a click on it does.
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
-        if (frmGame* window = Window(); window != nullptr && action == pressAction()) {
-            window->NewGame();
+        if (!client_.isNull() && action == pressAction()) {
+            client_->NewGame();
         }
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 protected:
-    frmGame* Window() const { return WindowOf(client_); }
+    const GameState* Game() const { return StateOf(client_); }
 
     QAccessibleInterface& area_;
     QPointer<ClientArea> client_;
@@ -287,9 +282,9 @@ public:
 
     // The cell (row, column), 1-based, or none outside the field.
     QAccessibleInterface* Cell(int row, int column) const {
-        const frmGame* window = Window();
-        if (window == nullptr || row < 1 || column < 1 || row > window->Field().SizeY() ||
-            column > window->Field().SizeX()) {
+        const GameState* game = Game();
+        if (game == nullptr || row < 1 || column < 1 || row > game->Field().SizeY() ||
+            column > game->Field().SizeX()) {
             return nullptr;
         }
         QAccessible::Id& id =
@@ -301,13 +296,12 @@ public:
         return QAccessible::accessibleInterface(id);
     }
     QAccessibleInterface* CursorCell() const {
-        const frmGame* window = Window();
-        return window == nullptr ? nullptr
-                                 : Cell(window->KeyCursor().Row(), window->KeyCursor().Column());
+        const GameState* game = Game();
+        return game == nullptr ? nullptr : Cell(game->Cursor().Row(), game->Cursor().Column());
     }
 
-    int Columns() const { return Window() == nullptr ? 0 : Window()->Field().SizeX(); }
-    int Rows() const { return Window() == nullptr ? 0 : Window()->Field().SizeY(); }
+    int Columns() const { return Game() == nullptr ? 0 : Game()->Field().SizeX(); }
+    int Rows() const { return Game() == nullptr ? 0 : Game()->Field().SizeY(); }
 
     int childCount() const override { return Rows() * Columns(); }
     QAccessibleInterface* child(int index) const override {

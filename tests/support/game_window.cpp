@@ -32,8 +32,8 @@ QPoint GameWindow::CellCentre(int row, int column) {
 }
 
 QPoint GameWindow::FaceCentre() const {
-    const game::WindowPicture& picture = window->Picture();
-    return {twips::ToPixels(picture.FaceX()) + 13, twips::ToPixels(picture.FaceY()) + 13};
+    const int columns = window->State().Field().SizeX();
+    return {twips::ToPixels(layout::FaceX(columns)) + 13, twips::ToPixels(layout::kFaceY) + 13};
 }
 
 namespace {
@@ -56,16 +56,19 @@ std::optional<field::Tile> GameWindow::TileShown(int row, int column) const {
 
 int GameWindow::CounterShown(int index) const {
     const game::WindowPicture& picture = window->Picture();
-    const game::CounterDisplay& counter = picture.Counter(static_cast<field::CounterIndex>(index));
-    return sprite_probe::CounterShown(picture.BackBuffer(), picture.DigitSheet(),
-                                      {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)});
+    const int left =
+        index == 0 ? layout::kMinesCounterLeft : layout::ClockLeft(window->State().Field().SizeX());
+    return sprite_probe::CounterShown(
+        picture.BackBuffer(), picture.DigitSheet(),
+        {twips::ToPixels(left), twips::ToPixels(layout::kCounterTop)});
 }
 
 std::optional<field::Face> GameWindow::FaceShown() const {
     const game::WindowPicture& picture = window->Picture();
     return Typed<field::Face>(sprite_probe::FaceShown(
         picture.BackBuffer(), picture.FaceSheet(),
-        {twips::ToPixels(picture.FaceX() + 15), twips::ToPixels(picture.FaceY() + 15)}));
+        {twips::ToPixels(layout::FaceX(window->State().Field().SizeX()) + 15),
+         twips::ToPixels(layout::kFaceY + 15)}));
 }
 
 }  // namespace testing_window
