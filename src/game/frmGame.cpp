@@ -140,24 +140,20 @@ void frmGame::NewGame() {
     const int S = params.SizeX;
     const int R = params.SizeY;
 
-    // The outer size less the frame's allowance, plus the pixel that holds the outer
-    // frame's right and bottom lines, is what the window shows below its title bar.
+    // The client shows the whole layout; the window is what its outer size shows below
+    // the title bar.
     const std::string menuBarValue = registry_.QueryRegString(
         modRegistry::HKEY_CURRENT_USER, modRegistry::kMetricsKey, modRegistry::kMenuHeightValue);
-    const int outerWidth = layout::WindowWidth(S);
-    const auto outerHeight = static_cast<float>(layout::WindowHeight(R, menuBarValue));
-    const int clientWidth = twips::ToPixels(layout::OuterFrameWidth(S)) + 1;
-    const int clientHeight = twips::ToPixels(layout::OuterFrameHeight(R)) + 1;
-    client_->setFixedSize(clientWidth, clientHeight);
-    setFixedSize(twips::ToPixels(outerWidth - layout::kNonClientWidth) + 1,
-                 twips::ToPixels(static_cast<int>(outerHeight) - layout::kNonClientHeight) + 1);
+    const QSize client = layout::ClientBox(S, R).Pixels().size();
+    client_->setFixedSize(client);
+    setFixedSize(layout::BelowTitleBox(layout::WindowBox(S, R, menuBarValue)).Pixels().size());
     centring_->Centre();
 
     field_.Reset(params);
     gesture_.FieldReplaced();
     keyboard_.FieldReplaced();
     field_.PlaceMines(services_.random, services_.secondsSinceMidnight());
-    picture_.DrawNewGame(field_, clientWidth, clientHeight,
+    picture_.DrawNewGame(field_, client.width(), client.height(),
                          client_->palette().color(QPalette::Button));
     TellNewGame(client_);
 }

@@ -44,15 +44,16 @@ void WindowPicture::DrawFrames() {
     const int S = columns_;
     const int R = rows_;
     using enum BevelStyle;
-    DrawBevel(0, 0, layout::OuterFrameWidth(S), layout::OuterFrameHeight(R), 3, Raised);
-    DrawBevel(layout::kPanelLeft, layout::kPanelTop, layout::PanelWidth(S), layout::kPanelHeight, 2,
-              Sunken);
-    DrawBevel(layout::kMinesFrameLeft, layout::kCounterFrameTop, layout::kCounterFrameWidth,
-              layout::kCounterFrameHeight, 1, Sunken);
-    DrawBevel(layout::ClockFrameLeft(S), layout::kCounterFrameTop, layout::kCounterFrameWidth,
-              layout::kCounterFrameHeight, 1, Sunken);
-    DrawBevel(layout::kFieldFrameLeft, layout::kFieldFrameTop, layout::FieldFrameWidth(S),
-              layout::FieldFrameHeight(R), 3, Sunken);
+    using field::CounterIndex;
+    DrawBevel(layout::OuterFrameBox(S, R), 3, Raised);
+    DrawBevel(layout::PanelBox(S), 2, Sunken);
+    DrawBevel(layout::CounterFrameBox(CounterIndex::Mines, S), 1, Sunken);
+    DrawBevel(layout::CounterFrameBox(CounterIndex::Clock, S), 1, Sunken);
+    DrawBevel(layout::FieldFrameBox(S, R), 3, Sunken);
+}
+
+void WindowPicture::DrawBevel(const twips::Box& box, int16_t rings, BevelStyle style) {
+    DrawBevel(box.left, box.top, box.width, box.height, rings, style);
 }
 
 void WindowPicture::DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t rings,
@@ -71,38 +72,33 @@ void WindowPicture::DrawBevel(int32_t x, int32_t y, int32_t width, int32_t heigh
 }
 
 void WindowPicture::DrawCounter(field::CounterIndex index, int16_t value) {
-    const int32_t left = index == field::CounterIndex::Mines ? layout::kMinesCounterLeft
-                                                             : layout::ClockLeft(columns_);
     char text[8];
     std::snprintf(text, sizeof text, "%03d", static_cast<int>(value));
     for (int p = 0; p < 3; ++p) {
         const int row = text[p] == '-' ? sheets::kMinusRow : sheets::DigitRow(text[p] - '0');
-        canvas_.CopyTile(picDigits_, row * layout::kDigitHeight, layout::kDigitHeight,
-                         left + layout::kDigitWidth * p, layout::kCounterTop);
+        const twips::Box digit = layout::DigitBox(index, columns_, p);
+        canvas_.CopyTile(picDigits_, row * layout::kDigitHeight, layout::kDigitHeight, digit.left,
+                         digit.top);
     }
 }
 
 // The face image fills the inside of a one-pixel outline.
 void WindowPicture::DrawFace(field::Face state) {
-    constexpr int px = twips::kPerPixel;
-    const int32_t x = layout::FaceX(columns_);
-    const int32_t y = layout::kFaceY;
-    canvas_.RectangleOutline(x, y, x + layout::kFaceSize + px, y + layout::kFaceSize + px,
-                             kDarkGrey);
+    const twips::Box box = layout::FaceBox(columns_);
+    const twips::Box image = layout::FaceImageBox(columns_);
+    canvas_.RectangleOutline(box.left, box.top, box.Right(), box.Bottom(), kDarkGrey);
     canvas_.CopyTile(picFaces_, static_cast<int>(state) * layout::kFaceSize, layout::kFaceSize,
-                     x + px, y + px);
+                     image.left, image.top);
 }
 
 void WindowPicture::DrawCell(int16_t row, int16_t column, field::Tile tile) {
-    canvas_.CopyTile(picCells_, static_cast<int>(tile) * layout::kCell, layout::kCell,
-                     layout::kFieldLeft + layout::kCell * (column - 1),
-                     layout::kFieldTop + layout::kCell * (row - 1));
+    const twips::Box cell = layout::CellBox(row, column);
+    canvas_.CopyTile(picCells_, static_cast<int>(tile) * layout::kCell, layout::kCell, cell.left,
+                     cell.top);
 }
 
 void WindowPicture::ShowCursor(int16_t row, int16_t column) {
-    canvas_.SetFrame(QRect(twips::ToPixels(layout::kFieldLeft + layout::kCell * (column - 1)),
-                           twips::ToPixels(layout::kFieldTop + layout::kCell * (row - 1)),
-                           sheets::kCellPixels, sheets::kCellPixels));
+    canvas_.SetFrame(layout::CellBox(row, column).Pixels());
 }
 
 void WindowPicture::HideCursor() {

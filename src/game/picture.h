@@ -30,6 +30,7 @@ public:
     // Rings nested one-pixel frames; a style outside 0..1 counts as raised.
     void DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t rings,
                    BevelStyle style);
+    void DrawBevel(const twips::Box& box, int16_t rings, BevelStyle style);
     void DrawFace(field::Face state) override;
     void DrawCounter(field::CounterIndex index, int16_t value) override;
     void DrawCell(int16_t row, int16_t column, field::Tile tile) override;

@@ -24,11 +24,10 @@ const GameState* StateOf(const QPointer<ClientArea>& client) {
     return client.isNull() ? nullptr : client->State();
 }
 
-// A box of the client area, in twips, as the screen has it.
-QRect OnScreen(const ClientArea& client, const QRect& twipsBox) {
-    const QPoint topLeft(twips::ToPixels(twipsBox.x()), twips::ToPixels(twipsBox.y()));
-    return QRect(client.mapToGlobal(topLeft),
-                 QSize(twips::ToPixels(twipsBox.width()), twips::ToPixels(twipsBox.height())));
+// A box of the client area as the screen has it.
+QRect OnScreen(const ClientArea& client, const twips::Box& box) {
+    const QRect pixels = box.Pixels();
+    return QRect(client.mapToGlobal(pixels.topLeft()), pixels.size());
 }
 
 // "2 мины рядом": the noun agrees with the count, 1 to 8.
@@ -98,9 +97,7 @@ public:
         if (client_.isNull()) {
             return {};
         }
-        return OnScreen(*client_, QRect(layout::kFieldLeft + layout::kCell * (column_ - 1),
-                                        layout::kFieldTop + layout::kCell * (row_ - 1),
-                                        layout::kCell, layout::kCell));
+        return OnScreen(*client_, layout::CellBox(row_, column_));
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override {
@@ -196,28 +193,23 @@ public:
         }
         const int columns = game->Field().SizeX();
         const int rows = game->Field().SizeY();
-        QRect twipsBox;
+        twips::Box box;
         switch (part_) {
             case Part::Face:
                 // The outline's two edges are pixels of the box too.
-                twipsBox = QRect(layout::FaceX(columns), layout::kFaceY,
-                                 layout::kFaceSize + 2 * twips::kPerPixel,
-                                 layout::kFaceSize + 2 * twips::kPerPixel);
+                box = layout::FaceBox(columns).WithFarEdges();
                 break;
             case Part::Mines:
-                twipsBox = QRect(layout::kMinesFrameLeft, layout::kCounterFrameTop,
-                                 layout::kCounterFrameWidth, layout::kCounterFrameHeight);
+                box = layout::CounterFrameBox(field::CounterIndex::Mines, columns);
                 break;
             case Part::Clock:
-                twipsBox = QRect(layout::ClockFrameLeft(columns), layout::kCounterFrameTop,
-                                 layout::kCounterFrameWidth, layout::kCounterFrameHeight);
+                box = layout::CounterFrameBox(field::CounterIndex::Clock, columns);
                 break;
             case Part::Field:
-                twipsBox = QRect(layout::kFieldLeft, layout::kFieldTop, layout::FieldWidth(columns),
-                                 layout::FieldHeight(rows));
+                box = layout::FieldBox(columns, rows);
                 break;
         }
-        return OnScreen(*client_, twipsBox);
+        return OnScreen(*client_, box);
     }
 
     QAccessible::Role role() const override {
@@ -321,10 +313,8 @@ public:
             return nullptr;
         }
         const QPoint at = client_->mapFromGlobal(QPoint(x, y)) * twips::kPerPixel;
-        const int column = (at.x() - layout::kFieldLeft) / layout::kCell + 1;
-        const int row = (at.y() - layout::kFieldTop) / layout::kCell + 1;
-        return at.x() < layout::kFieldLeft || at.y() < layout::kFieldTop ? nullptr
-                                                                         : Cell(row, column);
+        const auto [row, column] = layout::PaintedCellAt(at.x(), at.y());
+        return Cell(row, column);
     }
     QAccessibleInterface* focusChild() const override {
         return !client_.isNull() && client_->hasFocus() ? CursorCell() : nullptr;

@@ -32,8 +32,8 @@ QPoint GameWindow::CellCentre(int row, int column) {
 }
 
 QPoint GameWindow::FaceCentre() const {
-    const int columns = window->State().Field().SizeX();
-    return {twips::ToPixels(layout::FaceX(columns)) + 13, twips::ToPixels(layout::kFaceY) + 13};
+    const QRect face = layout::FaceBox(window->State().Field().SizeX()).Pixels();
+    return face.topLeft() + QPoint(13, 13);
 }
 
 namespace {
@@ -56,19 +56,17 @@ std::optional<field::Tile> GameWindow::TileShown(int row, int column) const {
 
 int GameWindow::CounterShown(int index) const {
     const game::WindowPicture& picture = window->Picture();
-    const int left =
-        index == 0 ? layout::kMinesCounterLeft : layout::ClockLeft(window->State().Field().SizeX());
-    return sprite_probe::CounterShown(
-        picture.BackBuffer(), picture.DigitSheet(),
-        {twips::ToPixels(left), twips::ToPixels(layout::kCounterTop)});
+    const twips::Box digits = layout::CounterBox(static_cast<field::CounterIndex>(index),
+                                                 window->State().Field().SizeX());
+    return sprite_probe::CounterShown(picture.BackBuffer(), picture.DigitSheet(),
+                                      digits.Pixels().topLeft());
 }
 
 std::optional<field::Face> GameWindow::FaceShown() const {
     const game::WindowPicture& picture = window->Picture();
     return Typed<field::Face>(sprite_probe::FaceShown(
         picture.BackBuffer(), picture.FaceSheet(),
-        {twips::ToPixels(layout::FaceX(window->State().Field().SizeX()) + 15),
-         twips::ToPixels(layout::kFaceY + 15)}));
+        layout::FaceImageBox(window->State().Field().SizeX()).Pixels().topLeft()));
 }
 
 }  // namespace testing_window
