@@ -314,4 +314,19 @@ TEST(CycleMark, AQuestionMarkFreesAFlagForAnotherCell) {
     EXPECT_EQ(g.field.Counters().MinesLeft(), 0);
 }
 
+TEST(Counters, ANewFieldCountsItsMinesAndTheClockHoldsAt999) {
+    Game g(fixture::Rows(R"(
+            ..*
+        )"));
+    EXPECT_EQ(g.field.Counters().MinesLeft(), 1);
+    EXPECT_EQ(g.field.Counters().Seconds(), 0);
+    g.SetCounter(field::CounterIndex::Clock, 998);
+    g.field.AddSecond();
+    g.field.AddSecond();  // 1000: neither kept nor drawn
+    g.field.ShowCounter(field::CounterIndex::Mines, 1000);
+    EXPECT_EQ(g.view.calls, std::vector<std::string>{"counter 1 999"});
+    EXPECT_EQ(g.field.Counters().Seconds(), 999);
+    EXPECT_EQ(g.field.Counters().MinesLeft(), 1);
+}
+
 }  // namespace
