@@ -12,16 +12,14 @@
 
 namespace {
 
-// Draws nothing; the view interface keeps the counters, as the rules read them back.
+// Draws nothing.
 class NullView final : public field::FieldView, public field::GameEnd {
 public:
     void DrawCell(int16_t, int16_t, field::Tile) override {}
-    void ShowFace(field::Face) override {}
+    void DrawCounter(field::CounterIndex, int16_t) override {}
+    void DrawFace(field::Face) override {}
     void StopClock() override {}
     void NewRecordFlow(int16_t, int16_t) override {}
-
-private:
-    void DrawCounter(field::CounterIndex, int16_t) override {}
 };
 
 // A fresh field and its mines, as NewGame has them: the arrays are allocated anew too.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/twips.h"
+#include "desktop/twips_box.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/link_label.h"
 #include "dialogs/web_browser.h"
@@ -27,11 +28,7 @@ constexpr const char* kCredits =
     "Разработчики «Миневки». Свободная программа: GNU GPL, версия 3 или новее.";
 constexpr const char* kPlaceAndYear = "Земля, 2026";
 
-// A box on the dialog, in twips.
-struct Box {
-    int left, top, width, height;
-    QRect Pixels() const { return TwipsRect(left, top, width, height); }
-};
+using twips::Box;
 
 // The contact links, Label2 to Label5 in the order of their numbers. The project has no
 // addresses of its own yet, so they point into the reserved example domains.
@@ -244,8 +241,7 @@ void dlgAbout::paintEvent(QPaintEvent* event) {
     }
     for (const Box& shape : kShapes) {
         // The outline's width and height include both its edges.
-        const QRect box = shape.Pixels();
-        painter.drawRect(box.x(), box.y(), box.width() - 1, box.height() - 1);
+        painter.drawRect(shape.OutlinePixels());
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the rules of play ask of the window: drawing, and apart from it the end of a game.
+// What the rules of play ask of the window: drawing, and apart from it the end of a game;
+// the counters' values, which the game keeps.
 #pragma once
 
 #include <array>
@@ -37,31 +38,33 @@ constexpr bool CounterTakes(int value) {
     return value < kCounterLimit;
 }
 
-// The counters' values are kept here, once for every view: the rules read the mines
-// left back, and the clock's tick and a win read the seconds.
+// The values of the two counters: the mines left to mark and the seconds of the game.
+class Counters {
+public:
+    int16_t Value(CounterIndex index) const { return values_[static_cast<size_t>(index)]; }
+    int16_t MinesLeft() const { return Value(CounterIndex::Mines); }
+    int16_t Seconds() const { return Value(CounterIndex::Clock); }
+    // Keeps the value unless CounterTakes says no; true when it was kept.
+    bool Set(CounterIndex index, int16_t value) {
+        if (!CounterTakes(value)) {
+            return false;
+        }
+        values_[static_cast<size_t>(index)] = value;
+        return true;
+    }
+
+private:
+    std::array<int16_t, 2> values_{};
+};
+
+// What the rules ask of a picture: it draws what it is told and keeps nothing that
+// anyone reads back.
 class FieldView {
 public:
     virtual ~FieldView() = default;
     virtual void DrawCell(int16_t row, int16_t column, Tile tile) = 0;
-    // Stores the value and shows it, unless CounterTakes says no.
-    void ShowCounter(CounterIndex index, int16_t value) {
-        if (!CounterTakes(value)) {
-            return;
-        }
-        counterValues_[static_cast<size_t>(index)] = value;
-        DrawCounter(index, value);
-    }
-    int16_t CounterValue(CounterIndex index) const {
-        return counterValues_[static_cast<size_t>(index)];
-    }
-    virtual void ShowFace(Face state) = 0;
-
-protected:
-    // Paints a value ShowCounter has just stored.
     virtual void DrawCounter(CounterIndex index, int16_t value) = 0;
-
-private:
-    std::array<int16_t, 2> counterValues_{};
+    virtual void DrawFace(Face state) = 0;
 };
 
 // How a game ends beyond what it draws: the clock stops, then a win at a preset rank

@@ -29,6 +29,24 @@ void Minefield::Reset(const params::GameParams& params) {
     closedLeft_ = static_cast<int16_t>(params.SizeY * params.SizeX);
     gameOver_ = false;
     won_ = false;
+    counters_ = {};
+    counters_.Set(CounterIndex::Mines, params.KolMines);
+    faceState_ = Face::Normal;
+}
+
+void Minefield::ShowCounter(CounterIndex index, int16_t value) {
+    if (counters_.Set(index, value)) {
+        view_.DrawCounter(index, value);
+    }
+}
+
+void Minefield::AddSecond() {
+    ShowCounter(CounterIndex::Clock, static_cast<int16_t>(counters_.Seconds() + 1));
+}
+
+void Minefield::ShowFace(Face state) {
+    faceState_ = state;
+    view_.DrawFace(state);
 }
 
 void Minefield::LoadPosition(const CellGrid& content, const CoverGrid& cover) {
@@ -132,7 +150,7 @@ void Minefield::FloodFill() {
 }
 
 void Minefield::CycleMark(int16_t row, int16_t column) {
-    const int16_t minesLeft = view_.CounterValue(CounterIndex::Mines);
+    const int16_t minesLeft = counters_.MinesLeft();
     switch (cover_(row, column)) {
         case CoverState::Closed:
             if (minesLeft < 1) {
@@ -140,12 +158,12 @@ void Minefield::CycleMark(int16_t row, int16_t column) {
             }
             cover_(row, column) = CoverState::Flag;
             view_.DrawCell(row, column, Tile::Flag);
-            view_.ShowCounter(CounterIndex::Mines, static_cast<int16_t>(minesLeft - 1));
+            ShowCounter(CounterIndex::Mines, static_cast<int16_t>(minesLeft - 1));
             return;
         case CoverState::Flag:
             cover_(row, column) = CoverState::Question;
             view_.DrawCell(row, column, Tile::Question);
-            view_.ShowCounter(CounterIndex::Mines, static_cast<int16_t>(minesLeft + 1));
+            ShowCounter(CounterIndex::Mines, static_cast<int16_t>(minesLeft + 1));
             return;
         case CoverState::Question:
             cover_(row, column) = CoverState::Closed;
@@ -165,13 +183,13 @@ void Minefield::GameWon() {
             }
         }
     }
-    view_.ShowCounter(CounterIndex::Mines, 0);
-    view_.ShowFace(Face::Won);
+    ShowCounter(CounterIndex::Mines, 0);
+    ShowFace(Face::Won);
     gameOver_ = true;
     won_ = true;
     end_.StopClock();
     if (params::IsPresetRank(params_.Rang)) {
-        end_.NewRecordFlow(params_.Rang, view_.CounterValue(CounterIndex::Clock));
+        end_.NewRecordFlow(params_.Rang, counters_.Seconds());
     }
 }
 
@@ -189,7 +207,7 @@ void Minefield::GameLost(int16_t row, int16_t column) {
             }
         }
     }
-    view_.ShowFace(Face::Lost);
+    ShowFace(Face::Lost);
     gameOver_ = true;
     end_.StopClock();
 }

@@ -41,7 +41,8 @@ class Minefield {
 public:
     Minefield(FieldView& view, GameEnd& end) : view_(view), end_(end) {}
 
-    // A fresh field for these parameters: all cells 0, everything closed, no mines yet.
+    // A fresh field for these parameters: all cells 0, everything closed, no mines yet;
+    // the mine counter at KolMines, the seconds at 0, the face normal. Draws nothing.
     // The size must lie within the largest field and the mines within the cells: a
     // caller that breaks this has a bug, and the program stops.
     void Reset(const params::GameParams& params);
@@ -52,6 +53,15 @@ public:
     void CycleMark(int16_t row, int16_t column);
     void GameWon();
     void GameLost(int16_t row, int16_t column);
+
+    // Keeps a counter's value and shows it; a value of 1000 or more changes nothing.
+    void ShowCounter(CounterIndex index, int16_t value);
+    // The clock's tick: one second more.
+    void AddSecond();
+    // Keeps the face's state and shows it, also when it is the same.
+    void ShowFace(Face state);
+    const field::Counters& Counters() const { return counters_; }
+    Face FaceState() const { return faceState_; }
 
     int16_t SizeX() const { return params_.SizeX; }
     int16_t SizeY() const { return params_.SizeY; }
@@ -78,6 +88,8 @@ private:
     params::GameParams params_;
     CellGrid content_;
     CoverGrid cover_;
+    field::Counters counters_;
+    Face faceState_ = Face::Normal;
     int16_t closedLeft_ = 0;
     bool gameOver_ = false;
     bool won_ = false;

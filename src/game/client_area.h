@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "game/canvas.h"
+#include "game/game_state.h"
 
 namespace game {
 
@@ -62,6 +63,17 @@ public:
     ClientArea(Canvas& canvas, PointerHandler& handler, KeyHandler& keys, QWidget* parent);
     // Runs after each press, release and key the area has handed on.
     void SetInputDone(std::function<void()> done) { inputDone_ = std::move(done); }
+    // What the area shows, for a screen reader: the game's state, and the face's action.
+    void Describe(const GameState& state, std::function<void()> newGame) {
+        state_ = &state;
+        newGame_ = std::move(newGame);
+    }
+    const GameState* State() const { return state_; }
+    void NewGame() const {
+        if (newGame_) {
+            newGame_();
+        }
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +95,8 @@ private:
     PointerHandler& handler_;
     KeyHandler& keys_;
     std::function<void()> inputDone_;
+    const GameState* state_ = nullptr;
+    std::function<void()> newGame_;
 };
 
 }  // namespace game

@@ -19,17 +19,14 @@
 
 namespace game {
 
-using field::CounterIndex;
-using field::Face;
-using field::Tile;
-
 frmGame::frmGame(modSettings::Settings& settings, Services services)
     : settings_(settings),
       services_(std::move(services)),
       registry_([this] { return menuBar()->sizeHint().height(); }),
       field_(picture_, *this),
       gesture_(picture_, field_, {[this] { NewGame(); }, [this] { StartClock(); }}),
-      keyboard_(picture_, field_, cursor_, gesture_, [this] { TellCursorMoved(client_); }) {
+      keyboard_(picture_, field_, cursor_, gesture_, [this] { TellCursorMoved(client_); }),
+      state_(field_, cursor_) {
     setWindowTitle(QStringLiteral("Миневка"));
     // A fixed border: minimize and close, no maximize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -38,6 +35,7 @@ frmGame::frmGame(modSettings::Settings& settings, Services services)
 
     client_ = new ClientArea(picture_.Surface(), gesture_, keyboard_, this);
     client_->SetInputDone([this] { TellCellsChanged(client_); });
+    client_->Describe(state_, [this] { NewGame(); });
     setCentralWidget(client_);
     // The field has the keys from the start: the cursor is there for the first one.
     client_->setFocus();
@@ -142,35 +140,21 @@ void frmGame::NewGame() {
     const int S = params.SizeX;
     const int R = params.SizeY;
 
-    // The outer size less the frame's allowance, plus the pixel that holds the outer
-    // frame's right and bottom lines, is what the window shows below its title bar.
+    // The client shows the whole layout; the window is what its outer size shows below
+    // the title bar.
     const std::string menuBarValue = registry_.QueryRegString(
         modRegistry::HKEY_CURRENT_USER, modRegistry::kMetricsKey, modRegistry::kMenuHeightValue);
-    const int outerWidth = layout::WindowWidth(S);
-    const auto outerHeight = static_cast<float>(layout::WindowHeight(R, menuBarValue));
-    const int clientWidth = twips::ToPixels(layout::OuterFrameWidth(S)) + 1;
-    const int clientHeight = twips::ToPixels(layout::OuterFrameHeight(R)) + 1;
-    client_->setFixedSize(clientWidth, clientHeight);
-    setFixedSize(twips::ToPixels(outerWidth - layout::kNonClientWidth) + 1,
-                 twips::ToPixels(static_cast<int>(outerHeight) - layout::kNonClientHeight) + 1);
+    const QSize client = layout::ClientBox(S, R).Pixels().size();
+    client_->setFixedSize(client);
+    setFixedSize(layout::BelowTitleBox(layout::WindowBox(S, R, menuBarValue)).Pixels().size());
     centring_->Centre();
 
     field_.Reset(params);
-    picture_.SetLayout(S, R);
     gesture_.FieldReplaced();
     keyboard_.FieldReplaced();
     field_.PlaceMines(services_.random, services_.secondsSinceMidnight());
-
-    picture_.Clear(clientWidth, clientHeight, client_->palette().color(QPalette::Button));
-    picture_.DrawFrames();
-    picture_.ShowFace(Face::Normal);
-    picture_.ShowCounter(CounterIndex::Mines, params.KolMines);
-    picture_.ShowCounter(CounterIndex::Clock, 0);
-    for (int16_t row = 1; row <= R; ++row) {
-        for (int16_t column = 1; column <= S; ++column) {
-            picture_.DrawCell(row, column, Tile::Closed);
-        }
-    }
+    picture_.DrawNewGame(field_, client.width(), client.height(),
+                         client_->palette().color(QPalette::Button));
     TellNewGame(client_);
 }
 
@@ -218,8 +202,7 @@ void frmGame::StartClock() {
 
 void frmGame::Timer1_Timer() {
     const Canvas::Batch batch(picture_.Surface());
-    picture_.ShowCounter(CounterIndex::Clock,
-                         static_cast<int16_t>(picture_.CounterValue(CounterIndex::Clock) + 1));
+    field_.AddSecond();
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "field/random_source.h"
 #include "game/client_area.h"
 #include "game/game_clock.h"
+#include "game/game_state.h"
 #include "game/gesture.h"
 #include "game/keyboard.h"
 #include "game/modRegistry.h"
@@ -53,6 +54,8 @@ public:
     void StopClock() override;
     void NewRecordFlow(int16_t rang, int16_t seconds) override;
 
+    // The game's state, read-only, for the screen-reader parts and the tests.
+    const GameState& State() const { return state_; }
     // For the tests and the benchmarks: what is shown, the rules' state, the gesture.
     const WindowPicture& Picture() const { return picture_; }
     WindowPicture& Picture() { return picture_; }
@@ -84,6 +87,7 @@ private:
     Gesture gesture_;
     field::Cursor cursor_;
     Keyboard keyboard_;
+    GameState state_;
     ClientArea* client_ = nullptr;
     desktop::CentreWhenFramed* centring_ = nullptr;
 

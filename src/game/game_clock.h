@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one-second clock. The window talks to this interface so that tests can
-// tick it by hand instead of waiting. The seconds are not kept here: they are the value
-// of the clock's counter, which the view stores (field::FieldView::CounterValue), and
-// each tick, frmGame::Timer1_Timer, shows one more.
+// tick it by hand instead of waiting. It owns only whether it runs; the seconds are the
+// field's (field::Minefield::Counters), and each tick, frmGame::Timer1_Timer, adds one.
 #pragma once
 
 #include <QTimer>

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/gesture.h"
 
-#include <cmath>
-
-#include "desktop/twips.h"
 #include "game/layout.h"
 
 namespace game {
@@ -14,31 +11,17 @@ using field::Tile;
 Gesture::Gesture(WindowPicture& picture, field::Minefield& field, Reports reports)
     : picture_(picture), field_(field), reports_(std::move(reports)) {}
 
-// The field's box less one pixel on every side; the geometry is the current field's.
+// The geometry is the current field's.
 bool Gesture::InField(float x, float y) const {
-    constexpr int margin = twips::kPerPixel;
-    const int32_t left = layout::kFieldLeft;
-    const int32_t top = layout::kFieldTop;
-    return x >= left + margin && x <= left + layout::FieldWidth(field_.SizeX()) - margin &&
-           y >= top + margin && y <= top + layout::FieldHeight(field_.SizeY()) - margin;
+    return layout::FieldHitBox(field_.SizeX(), field_.SizeY()).Contains(x, y);
 }
 
 bool Gesture::OnFace(float x, float y) const {
-    const int32_t left = layout::FaceX(field_.SizeX());
-    const int32_t top = layout::kFaceY;
-    return x >= left && x <= left + layout::kFaceSize && y >= top && y <= top + layout::kFaceSize;
+    return layout::FaceHitBox(field_.SizeX()).Contains(x, y);
 }
 
 std::pair<int16_t, int16_t> Gesture::PointToCell(float x, float y) const {
-    const float dx = x - static_cast<float>(layout::kFieldLeft);
-    const float dy = y - static_cast<float>(layout::kFieldTop);
-    // Nearest, ties to even (the default rounding mode), then the ceiling of k / 240.
-    const auto kx = static_cast<int32_t>(std::lrintf(dx));
-    const auto ky = static_cast<int32_t>(std::lrintf(dy));
-    auto cell = [](int32_t k) {
-        return static_cast<int16_t>(k / layout::kCell + (k % layout::kCell > 0 ? 1 : 0));
-    };
-    return {cell(ky), cell(kx)};
+    return layout::PointToCell(x, y);
 }
 
 void Gesture::MouseDown(Button button, float x, float y) {
@@ -53,14 +36,14 @@ void Gesture::MouseDown(Button button, float x, float y) {
     }
     press_.DownX = x;
     press_.DownY = y;
-    press_.FaceAtDown = picture_.FaceState();
+    press_.FaceAtDown = field_.FaceState();
     if (OnFace(x, y)) {
-        picture_.ShowFace(Face::Pressed);
+        field_.ShowFace(Face::Pressed);
     } else {
         if (field_.GameOver()) {
             return;
         }
-        picture_.ShowFace(Face::Surprised);
+        field_.ShowFace(Face::Surprised);
     }
     if (field_.GameOver() || !InField(x, y)) {
         return;
@@ -80,7 +63,7 @@ void Gesture::MouseMove(Button held, float x, float y) {
     }
     const Canvas::Batch batch(picture_.Surface());
     if (OnFace(press_.DownX, press_.DownY)) {
-        picture_.ShowFace(OnFace(x, y) ? Face::Pressed : press_.FaceAtDown);
+        field_.ShowFace(OnFace(x, y) ? Face::Pressed : press_.FaceAtDown);
     }
     if (field_.GameOver()) {
         return;
@@ -107,7 +90,7 @@ void Gesture::MouseUp(Button button, float x, float y) {
         // A release on the face never lies in the field: the new game is all it does.
         reports_.newGame();
     } else {
-        picture_.ShowFace(press_.FaceAtDown);
+        field_.ShowFace(press_.FaceAtDown);
     }
     if (field_.GameOver() || !InField(x, y)) {
         return;

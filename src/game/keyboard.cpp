@@ -18,13 +18,11 @@ Keyboard::Keyboard(WindowPicture& picture, field::Minefield& field, field::Curso
       moved_(std::move(moved)) {}
 
 float Keyboard::CellX() const {
-    return static_cast<float>(layout::kFieldLeft + layout::kCell * (cursor_.Column() - 1) +
-                              layout::kCell / 2);
+    return static_cast<float>(layout::CellBox(cursor_.Row(), cursor_.Column()).CentreX());
 }
 
 float Keyboard::CellY() const {
-    return static_cast<float>(layout::kFieldTop + layout::kCell * (cursor_.Row() - 1) +
-                              layout::kCell / 2);
+    return static_cast<float>(layout::CellBox(cursor_.Row(), cursor_.Column()).CentreY());
 }
 
 void Keyboard::KeyDown(FieldKey key, bool repeat) {

@@ -24,29 +24,36 @@ void WindowPicture::LoadSprites() {
     picFaces_ = Sheet(103);
 }
 
-void WindowPicture::SetLayout(int columns, int rows) {
-    columns_ = columns;
-    rows_ = rows;
-    FaceState_ = field::Face::Normal;
-}
-
-void WindowPicture::Clear(int widthPixels, int heightPixels, QColor colour) {
+void WindowPicture::DrawNewGame(const field::Minefield& field, int widthPixels, int heightPixels,
+                                QColor colour) {
+    columns_ = field.SizeX();
+    rows_ = field.SizeY();
     canvas_.Clear(widthPixels, heightPixels, colour);
+    DrawFrames();
+    DrawFace(field.FaceState());
+    DrawCounter(field::CounterIndex::Mines, field.Counters().MinesLeft());
+    DrawCounter(field::CounterIndex::Clock, field.Counters().Seconds());
+    for (int16_t row = 1; row <= rows_; ++row) {
+        for (int16_t column = 1; column <= columns_; ++column) {
+            DrawCell(row, column, field::Tile::Closed);
+        }
+    }
 }
 
 void WindowPicture::DrawFrames() {
     const int S = columns_;
     const int R = rows_;
     using enum BevelStyle;
-    DrawBevel(0, 0, layout::OuterFrameWidth(S), layout::OuterFrameHeight(R), 3, Raised);
-    DrawBevel(layout::kPanelLeft, layout::kPanelTop, layout::PanelWidth(S), layout::kPanelHeight, 2,
-              Sunken);
-    DrawBevel(layout::kMinesFrameLeft, layout::kCounterFrameTop, layout::kCounterFrameWidth,
-              layout::kCounterFrameHeight, 1, Sunken);
-    DrawBevel(layout::ClockFrameLeft(S), layout::kCounterFrameTop, layout::kCounterFrameWidth,
-              layout::kCounterFrameHeight, 1, Sunken);
-    DrawBevel(layout::kFieldFrameLeft, layout::kFieldFrameTop, layout::FieldFrameWidth(S),
-              layout::FieldFrameHeight(R), 3, Sunken);
+    using field::CounterIndex;
+    DrawBevel(layout::OuterFrameBox(S, R), 3, Raised);
+    DrawBevel(layout::PanelBox(S), 2, Sunken);
+    DrawBevel(layout::CounterFrameBox(CounterIndex::Mines, S), 1, Sunken);
+    DrawBevel(layout::CounterFrameBox(CounterIndex::Clock, S), 1, Sunken);
+    DrawBevel(layout::FieldFrameBox(S, R), 3, Sunken);
+}
+
+void WindowPicture::DrawBevel(const twips::Box& box, int16_t rings, BevelStyle style) {
+    DrawBevel(box.left, box.top, box.width, box.height, rings, style);
 }
 
 void WindowPicture::DrawBevel(int32_t x, int32_t y, int32_t width, int32_t height, int16_t rings,
@@ -64,45 +71,34 @@ void WindowPicture::DrawBevel(int32_t x, int32_t y, int32_t width, int32_t heigh
     }
 }
 
-CounterDisplay WindowPicture::Counter(field::CounterIndex index) const {
-    const int32_t x = index == field::CounterIndex::Mines ? layout::kMinesCounterLeft
-                                                          : layout::ClockLeft(columns_);
-    return {x, layout::kCounterTop, CounterValue(index)};
-}
-
 void WindowPicture::DrawCounter(field::CounterIndex index, int16_t value) {
-    const CounterDisplay counter = Counter(index);
     char text[8];
     std::snprintf(text, sizeof text, "%03d", static_cast<int>(value));
     for (int p = 0; p < 3; ++p) {
         const int row = text[p] == '-' ? sheets::kMinusRow : sheets::DigitRow(text[p] - '0');
-        canvas_.CopyTile(picDigits_, row * layout::kDigitHeight, layout::kDigitHeight,
-                         counter.X + layout::kDigitWidth * p, counter.Y);
+        const twips::Box digit = layout::DigitBox(index, columns_, p);
+        canvas_.CopyTile(picDigits_, row * layout::kDigitHeight, layout::kDigitHeight, digit.left,
+                         digit.top);
     }
 }
 
 // The face image fills the inside of a one-pixel outline.
-void WindowPicture::ShowFace(field::Face state) {
-    FaceState_ = state;
-    constexpr int px = twips::kPerPixel;
-    const int32_t x = FaceX();
-    const int32_t y = FaceY();
-    canvas_.RectangleOutline(x, y, x + layout::kFaceSize + px, y + layout::kFaceSize + px,
-                             kDarkGrey);
+void WindowPicture::DrawFace(field::Face state) {
+    const twips::Box box = layout::FaceBox(columns_);
+    const twips::Box image = layout::FaceImageBox(columns_);
+    canvas_.RectangleOutline(box.left, box.top, box.Right(), box.Bottom(), kDarkGrey);
     canvas_.CopyTile(picFaces_, static_cast<int>(state) * layout::kFaceSize, layout::kFaceSize,
-                     x + px, y + px);
+                     image.left, image.top);
 }
 
 void WindowPicture::DrawCell(int16_t row, int16_t column, field::Tile tile) {
-    canvas_.CopyTile(picCells_, static_cast<int>(tile) * layout::kCell, layout::kCell,
-                     layout::kFieldLeft + layout::kCell * (column - 1),
-                     layout::kFieldTop + layout::kCell * (row - 1));
+    const twips::Box cell = layout::CellBox(row, column);
+    canvas_.CopyTile(picCells_, static_cast<int>(tile) * layout::kCell, layout::kCell, cell.left,
+                     cell.top);
 }
 
 void WindowPicture::ShowCursor(int16_t row, int16_t column) {
-    canvas_.SetFrame(QRect(twips::ToPixels(layout::kFieldLeft + layout::kCell * (column - 1)),
-                           twips::ToPixels(layout::kFieldTop + layout::kCell * (row - 1)),
-                           sheets::kCellPixels, sheets::kCellPixels));
+    canvas_.SetFrame(layout::CellBox(row, column).Pixels());
 }
 
 void WindowPicture::HideCursor() {

@@ -9,7 +9,7 @@
 
 #include "desktop/twips.h"
 #include "game/client_area.h"
-#include "game/frmGame.h"
+#include "game/game_state.h"
 #include "game/layout.h"
 #include "params/game_params.h"
 
@@ -20,15 +20,14 @@ namespace {
 enum class Part { Face, Mines, Clock, Field };
 constexpr std::array<Part, 4> kParts = {Part::Face, Part::Mines, Part::Clock, Part::Field};
 
-frmGame* WindowOf(const QPointer<ClientArea>& client) {
-    return client.isNull() ? nullptr : dynamic_cast<frmGame*>(client->window());
+const GameState* StateOf(const QPointer<ClientArea>& client) {
+    return client.isNull() ? nullptr : client->State();
 }
 
-// A box of the client area, in twips, as the screen has it.
-QRect OnScreen(const ClientArea& client, const QRect& twipsBox) {
-    const QPoint topLeft(twips::ToPixels(twipsBox.x()), twips::ToPixels(twipsBox.y()));
-    return QRect(client.mapToGlobal(topLeft),
-                 QSize(twips::ToPixels(twipsBox.width()), twips::ToPixels(twipsBox.height())));
+// A box of the client area as the screen has it.
+QRect OnScreen(const ClientArea& client, const twips::Box& box) {
+    const QRect pixels = box.Pixels();
+    return QRect(client.mapToGlobal(pixels.topLeft()), pixels.size());
 }
 
 // "2 мины рядом": the noun agrees with the count, 1 to 8.
@@ -74,9 +73,8 @@ public:
         : table_(table), client_(client), row_(row), column_(column) {}
 
     bool isValid() const override {
-        const frmGame* window = WindowOf(client_);
-        return window != nullptr && row_ <= window->Field().SizeY() &&
-               column_ <= window->Field().SizeX();
+        const GameState* game = StateOf(client_);
+        return game != nullptr && row_ <= game->Field().SizeY() && column_ <= game->Field().SizeX();
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
@@ -89,29 +87,26 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text kind) const override {
-        const frmGame* window = WindowOf(client_);
-        if (kind != QAccessible::Name || window == nullptr || !isValid()) {
+        const GameState* game = StateOf(client_);
+        if (kind != QAccessible::Name || game == nullptr || !isValid()) {
             return {};
         }
-        return CellName(window->Field(), row_, column_);
+        return CellName(game->Field(), row_, column_);
     }
     QRect rect() const override {
         if (client_.isNull()) {
             return {};
         }
-        return OnScreen(*client_, QRect(layout::kFieldLeft + layout::kCell * (column_ - 1),
-                                        layout::kFieldTop + layout::kCell * (row_ - 1),
-                                        layout::kCell, layout::kCell));
+        return OnScreen(*client_, layout::CellBox(row_, column_));
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        const frmGame* window = WindowOf(client_);
-        state.invisible = window == nullptr || !client_->isVisible();
+        const GameState* game = StateOf(client_);
+        state.invisible = game == nullptr || !client_->isVisible();
         state.focusable = true;
-        state.focused = window != nullptr && client_->hasFocus() &&
-                        window->KeyCursor().Row() == row_ &&
-                        window->KeyCursor().Column() == column_;
+        state.focused = game != nullptr && client_->hasFocus() && game->Cursor().Row() == row_ &&
+                        game->Cursor().Column() == column_;
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -136,13 +131,13 @@ private:
     int column_;
 };
 
-// The area's accessible parts, each found by the window's state when asked, never kept.
+// The area's accessible parts, each found by the game's state when asked, never kept.
 class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PartAccessible(QAccessibleInterface& area, ClientArea* client, Part part)
         : area_(area), client_(client), part_(part) {}
 
-    bool isValid() const override { return Window() != nullptr; }
+    bool isValid() const override { return Game() != nullptr; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return area_.window(); }
     QAccessibleInterface* focusChild() const override { return nullptr; }
@@ -154,13 +149,13 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text kind) const override {
-        const frmGame* window = Window();
-        if (window == nullptr) {
+        const GameState* game = Game();
+        if (game == nullptr) {
             return {};
         }
-        const field::Minefield& field = window->Field();
+        const field::Minefield& field = game->Field();
         if (kind == QAccessible::Description && part_ == Part::Face) {
-            return Outcome(*window);
+            return Outcome(*game);
         }
         if (kind != QAccessible::Name) {
             return {};
@@ -169,11 +164,9 @@ public:
             case Part::Face:
                 return QStringLiteral("Новая игра");
             case Part::Mines:
-                return QStringLiteral("Осталось мин: %1")
-                    .arg(window->Picture().CounterValue(field::CounterIndex::Mines));
+                return QStringLiteral("Осталось мин: %1").arg(game->Counters().MinesLeft());
             case Part::Clock:
-                return QStringLiteral("Прошло секунд: %1")
-                    .arg(window->Picture().CounterValue(field::CounterIndex::Clock));
+                return QStringLiteral("Прошло секунд: %1").arg(game->Counters().Seconds());
             case Part::Field:
                 return QStringLiteral("Игровое поле %1 × %2, мин: %3")
                     .arg(field.SizeX())
@@ -184,45 +177,39 @@ public:
     }
 
     // How the game ended, or nothing while it is on.
-    static QString Outcome(const frmGame& window) {
-        const field::Minefield& field = window.Field();
+    static QString Outcome(const GameState& game) {
+        const field::Minefield& field = game.Field();
         if (!field.GameOver()) {
             return {};
         }
-        return field.Won() ? QStringLiteral("Победа! Время: %1 сек.")
-                                 .arg(window.Picture().CounterValue(field::CounterIndex::Clock))
+        return field.Won() ? QStringLiteral("Победа! Время: %1 сек.").arg(game.Counters().Seconds())
                            : QStringLiteral("Мина! Игра проиграна.");
     }
 
     QRect rect() const override {
-        const frmGame* window = Window();
-        if (window == nullptr) {
+        const GameState* game = Game();
+        if (game == nullptr) {
             return {};
         }
-        const int columns = window->Field().SizeX();
-        const int rows = window->Field().SizeY();
-        QRect twipsBox;
+        const int columns = game->Field().SizeX();
+        const int rows = game->Field().SizeY();
+        twips::Box box;
         switch (part_) {
             case Part::Face:
                 // The outline's two edges are pixels of the box too.
-                twipsBox = QRect(layout::FaceX(columns), layout::kFaceY,
-                                 layout::kFaceSize + 2 * twips::kPerPixel,
-                                 layout::kFaceSize + 2 * twips::kPerPixel);
+                box = layout::FaceBox(columns).WithFarEdges();
                 break;
             case Part::Mines:
-                twipsBox = QRect(layout::kMinesFrameLeft, layout::kCounterFrameTop,
-                                 layout::kCounterFrameWidth, layout::kCounterFrameHeight);
+                box = layout::CounterFrameBox(field::CounterIndex::Mines, columns);
                 break;
             case Part::Clock:
-                twipsBox = QRect(layout::ClockFrameLeft(columns), layout::kCounterFrameTop,
-                                 layout::kCounterFrameWidth, layout::kCounterFrameHeight);
+                box = layout::CounterFrameBox(field::CounterIndex::Clock, columns);
                 break;
             case Part::Field:
-                twipsBox = QRect(layout::kFieldLeft, layout::kFieldTop, layout::FieldWidth(columns),
-                                 layout::FieldHeight(rows));
+                box = layout::FieldBox(columns, rows);
                 break;
         }
-        return OnScreen(*client_, twipsBox);
+        return OnScreen(*client_, box);
     }
 
     QAccessible::Role role() const override {
@@ -254,14 +241,14 @@ public:
     // The face's one action: what a click on it does.
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
-        if (frmGame* window = Window(); window != nullptr && action == pressAction()) {
-            window->NewGame();
+        if (!client_.isNull() && action == pressAction()) {
+            client_->NewGame();
         }
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 protected:
-    frmGame* Window() const { return WindowOf(client_); }
+    const GameState* Game() const { return StateOf(client_); }
 
     QAccessibleInterface& area_;
     QPointer<ClientArea> client_;
@@ -287,9 +274,9 @@ public:
 
     // The cell (row, column), 1-based, or none outside the field.
     QAccessibleInterface* Cell(int row, int column) const {
-        const frmGame* window = Window();
-        if (window == nullptr || row < 1 || column < 1 || row > window->Field().SizeY() ||
-            column > window->Field().SizeX()) {
+        const GameState* game = Game();
+        if (game == nullptr || row < 1 || column < 1 || row > game->Field().SizeY() ||
+            column > game->Field().SizeX()) {
             return nullptr;
         }
         QAccessible::Id& id =
@@ -301,13 +288,12 @@ public:
         return QAccessible::accessibleInterface(id);
     }
     QAccessibleInterface* CursorCell() const {
-        const frmGame* window = Window();
-        return window == nullptr ? nullptr
-                                 : Cell(window->KeyCursor().Row(), window->KeyCursor().Column());
+        const GameState* game = Game();
+        return game == nullptr ? nullptr : Cell(game->Cursor().Row(), game->Cursor().Column());
     }
 
-    int Columns() const { return Window() == nullptr ? 0 : Window()->Field().SizeX(); }
-    int Rows() const { return Window() == nullptr ? 0 : Window()->Field().SizeY(); }
+    int Columns() const { return Game() == nullptr ? 0 : Game()->Field().SizeX(); }
+    int Rows() const { return Game() == nullptr ? 0 : Game()->Field().SizeY(); }
 
     int childCount() const override { return Rows() * Columns(); }
     QAccessibleInterface* child(int index) const override {
@@ -327,10 +313,8 @@ public:
             return nullptr;
         }
         const QPoint at = client_->mapFromGlobal(QPoint(x, y)) * twips::kPerPixel;
-        const int column = (at.x() - layout::kFieldLeft) / layout::kCell + 1;
-        const int row = (at.y() - layout::kFieldTop) / layout::kCell + 1;
-        return at.x() < layout::kFieldLeft || at.y() < layout::kFieldTop ? nullptr
-                                                                         : Cell(row, column);
+        const auto [row, column] = layout::PaintedCellAt(at.x(), at.y());
+        return Cell(row, column);
     }
     QAccessibleInterface* focusChild() const override {
         return !client_.isNull() && client_->hasFocus() ? CursorCell() : nullptr;

@@ -290,7 +290,7 @@ TEST_F(Telling, TheEndOfAGameIsToldOnce) {
         record.Time = 0;  // no record dialog
     }
     TakeTold();
-    w.window->Picture().ShowCounter(field::CounterIndex::Clock, 56);
+    w.window->Field().ShowCounter(field::CounterIndex::Clock, 56);
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);

@@ -17,8 +17,10 @@ static_assert(
     !std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, field::CoverState>);
 static_assert(!std::is_invocable_v<DrawCellCall, field::FieldView&, int16_t, int16_t, int>);
 static_assert(
-    !std::is_invocable_v<decltype(&field::FieldView::ShowFace), field::FieldView&, field::Tile>);
-static_assert(!std::is_invocable_v<decltype(&field::FieldView::ShowCounter), field::FieldView&, int,
+    !std::is_invocable_v<decltype(&field::FieldView::DrawFace), field::FieldView&, field::Tile>);
+static_assert(
+    !std::is_invocable_v<decltype(&field::Minefield::ShowFace), field::Minefield&, field::Tile>);
+static_assert(!std::is_invocable_v<decltype(&field::Minefield::ShowCounter), field::Minefield&, int,
                                    int16_t>);
 
 using fixture::Picture;
@@ -27,7 +29,12 @@ struct Game {
     explicit Game(const Picture& picture, int16_t rang = 3) {
         fixture::Load(field, picture, rang);
         view.ClearScreen(field.SizeY(), field.SizeX());
-        view.SetCounter(field::CounterIndex::Mines, field.KolMines());
+    }
+    // Puts a value on a counter as an earlier game step would have, unrecorded.
+    void SetCounter(field::CounterIndex index, int16_t value) {
+        const size_t recorded = view.calls.size();
+        field.ShowCounter(index, value);
+        view.calls.resize(recorded);
     }
     fixture::RecordingView view;
     field::Minefield field{view, view};
@@ -170,7 +177,7 @@ TEST(OpenCell, WinInsideAFloodFillCallsGameWonOnce) {
             ....*
         )"),
            /*rang=*/0);
-    g.view.SetCounter(field::CounterIndex::Clock, 42);
+    g.SetCounter(field::CounterIndex::Clock, 42);
     g.field.OpenCell(1, 1);
     EXPECT_EQ(g.view.recordFlows, 1);
     EXPECT_EQ(g.view.recordRang, 0);
@@ -179,7 +186,7 @@ TEST(OpenCell, WinInsideAFloodFillCallsGameWonOnce) {
     EXPECT_EQ(Count(g.view.calls, "stop clock"), 1);
     EXPECT_TRUE(g.field.GameOver());
     EXPECT_EQ(g.view.Screen()[2][4], 'F');
-    EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), 0);
+    EXPECT_EQ(g.field.Counters().MinesLeft(), 0);
 }
 
 TEST(OpenCell, WinDrawsEveryUnopenedCellFlaggedThenCounterFaceAndClock) {
@@ -245,7 +252,7 @@ TEST(GameLost, ShowsTheHitMineOtherMinesAndWrongFlagsOnly) {
             Qq.o
             ..*.
         )"));
-    g.view.SetCounter(field::CounterIndex::Mines, 7);
+    g.SetCounter(field::CounterIndex::Mines, 7);
     g.field.OpenCell(3, 3);
     EXPECT_EQ(g.view.Screen(), fixture::Rows(R"(
             *-W-
@@ -262,7 +269,7 @@ TEST(GameLost, ShowsTheHitMineOtherMinesAndWrongFlagsOnly) {
             qq.o
             ....
         )"));
-    EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), 7);
+    EXPECT_EQ(g.field.Counters().MinesLeft(), 7);
     EXPECT_EQ(g.field.ClosedLeft(), 11);
 }
 
@@ -285,11 +292,11 @@ TEST(CycleMark, FollowsItsTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game g({std::string(1, c.before) + ".*"});
-        g.view.SetCounter(field::CounterIndex::Mines, c.counter);
+        g.SetCounter(field::CounterIndex::Mines, c.counter);
         g.field.CycleMark(1, 1);
         EXPECT_EQ(fixture::Covers(g.field)[0][0], c.coverAfter);
         EXPECT_EQ(g.view.calls, c.calls);
-        EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), c.counterAfter);
+        EXPECT_EQ(g.field.Counters().MinesLeft(), c.counterAfter);
     }
 }
 
@@ -297,14 +304,29 @@ TEST(CycleMark, AQuestionMarkFreesAFlagForAnotherCell) {
     Game g(fixture::Rows(R"(
             ..*
         )"));
-    g.view.SetCounter(field::CounterIndex::Mines, 1);
+    g.SetCounter(field::CounterIndex::Mines, 1);
     g.field.CycleMark(1, 1);
     g.field.CycleMark(1, 2);
     EXPECT_EQ(fixture::Covers(g.field)[0], "f..") << "no flag left at counter 0";
     g.field.CycleMark(1, 1);
     g.field.CycleMark(1, 2);
     EXPECT_EQ(fixture::Covers(g.field)[0], "qf.");
-    EXPECT_EQ(g.view.CounterValue(field::CounterIndex::Mines), 0);
+    EXPECT_EQ(g.field.Counters().MinesLeft(), 0);
+}
+
+TEST(Counters, ANewFieldCountsItsMinesAndTheClockHoldsAt999) {
+    Game g(fixture::Rows(R"(
+            ..*
+        )"));
+    EXPECT_EQ(g.field.Counters().MinesLeft(), 1);
+    EXPECT_EQ(g.field.Counters().Seconds(), 0);
+    g.SetCounter(field::CounterIndex::Clock, 998);
+    g.field.AddSecond();
+    g.field.AddSecond();  // 1000: neither kept nor drawn
+    g.field.ShowCounter(field::CounterIndex::Mines, 1000);
+    EXPECT_EQ(g.view.calls, std::vector<std::string>{"counter 1 999"});
+    EXPECT_EQ(g.field.Counters().Seconds(), 999);
+    EXPECT_EQ(g.field.Counters().MinesLeft(), 1);
 }
 
 }  // namespace

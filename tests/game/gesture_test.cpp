@@ -235,7 +235,7 @@ TEST_F(Gestures, ClockShowsOneAtOnceTicksEachSecondAndHoldsAt999) {
     g.clock.Advance(5);
     EXPECT_TRUE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 999);
-    EXPECT_EQ(g.window->Picture().CounterValue(field::CounterIndex::Clock), 999);
+    EXPECT_EQ(g.window->State().Counters().Seconds(), 999);
 }
 
 TEST_F(Gestures, LossEndsInputToTheFieldButTheFaceStillWorks) {
@@ -413,7 +413,7 @@ TEST(HitTests, EdgesAreInclusiveAndCellsTakeTheCeiling) {
                                 {left + 100, bottom - 14.99f, false}}) {
         EXPECT_EQ(g.window->Pointer().InField(c.x, c.y), c.inside) << c.x << "," << c.y;
     }
-    const float face = static_cast<float>(g.window->Picture().FaceX());
+    const float face = static_cast<float>(layout::FaceX(g.window->State().Field().SizeX()));
     for (const InFieldCase c : {InFieldCase{face, 225, true},
                                 {face + 360, 585, true},
                                 {face - 0.5f, 300, false},

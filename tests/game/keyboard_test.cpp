@@ -94,7 +94,7 @@ TEST_P(KeyEffects, LeaveTheCursorAndTheField) {
                   {"Settings/SizeY", " 8"},
                   {"Settings/KolMines", " 10"}});
     g.Load(c.field);
-    g.window->Picture().ShowCounter(field::CounterIndex::Mines, 1);
+    g.window->Field().ShowCounter(field::CounterIndex::Mines, 1);
     const auto before = fixture::Covers(g.window->Field());
     // To the starting cell from the top-left corner.
     Key(Qt::Key_Home, Qt::ControlModifier);
@@ -108,8 +108,7 @@ TEST_P(KeyEffects, LeaveTheCursorAndTheField) {
     c.keys();
     EXPECT_EQ(CursorOf(g), c.cursor);
     EXPECT_EQ(fixture::Covers(g.window->Field()), c.covers.empty() ? before : c.covers);
-    EXPECT_EQ(g.window->Picture().CounterValue(field::CounterIndex::Mines),
-              c.mines < 0 ? 1 : c.mines);
+    EXPECT_EQ(g.window->State().Counters().MinesLeft(), c.mines < 0 ? 1 : c.mines);
     EXPECT_FALSE(g.window->Keys().Holding());
 }
 

@@ -52,7 +52,7 @@ TEST_P(RankLayoutTest, WindowShowsTheWholeLayoutAndNothingMore) {
     EXPECT_EQ(image.pixel(5, l.client.height() - 1), kDarkGrey);
     EXPECT_EQ(image.pixel(0, 0), kWhite);
     // Face box, clock frame and field at their pixels.
-    EXPECT_EQ(twips::ToPixels(g.window->Picture().FaceX()), l.faceBoxLeft);
+    EXPECT_EQ(twips::ToPixels(layout::FaceX(g.window->State().Field().SizeX())), l.faceBoxLeft);
     EXPECT_EQ(image.pixel(l.faceBoxLeft, 20), kDarkGrey);
     EXPECT_EQ(image.pixel(l.faceBoxLeft + 25, 40), kDarkGrey);
     EXPECT_EQ(image.pixel(l.clockFrameLeft, 20), kDarkGrey);
@@ -219,10 +219,9 @@ TEST(DrawBevel, CounterFrameEnclosesExactlyThreeDigits) {
     EXPECT_EQ(image.pixel(56, 39), kWhite);
     EXPECT_EQ(image.pixel(17, 39), kWhite);
     EXPECT_EQ(image.pixel(16, 38), kDarkGrey);
-    const game::CounterDisplay& counter = g.window->Picture().Counter(field::CounterIndex::Mines);
-    EXPECT_EQ(twips::ToPixels(counter.X), 17);
-    EXPECT_EQ(twips::ToPixels(counter.Y), 16);
-    EXPECT_EQ(twips::ToPixels(counter.X + 3 * layout::kDigitWidth), 56);
+    EXPECT_EQ(twips::ToPixels(layout::kMinesCounterLeft), 17);
+    EXPECT_EQ(twips::ToPixels(layout::kCounterTop), 16);
+    EXPECT_EQ(twips::ToPixels(layout::kMinesCounterLeft + 3 * layout::kDigitWidth), 56);
 }
 
 TEST(ShowCounter, ShowsThreeDigitsAndIgnoresAThousand) {
@@ -233,32 +232,32 @@ TEST(ShowCounter, ShowsThreeDigitsAndIgnoresAThousand) {
                          Case{0, 551, 551, 551}, Case{1, 1000, 0, 0}, Case{1, 32000, 0, 0}}) {
         GameWindow g;
         const auto index = static_cast<field::CounterIndex>(c.index);
-        g.window->Picture().ShowCounter(index, static_cast<int16_t>(c.value));
+        g.window->Field().ShowCounter(index, static_cast<int16_t>(c.value));
         EXPECT_EQ(g.CounterShown(c.index), c.shown) << c.value;
-        EXPECT_EQ(g.window->Picture().CounterValue(index), c.stored) << c.value;
+        EXPECT_EQ(g.window->State().Counters().Value(index), c.stored) << c.value;
     }
 }
 
 TEST(ShowCounter, AThousandAfter999ChangesNothing) {
     GameWindow g;
-    g.window->Picture().ShowCounter(field::CounterIndex::Clock, 999);
+    g.window->Field().ShowCounter(field::CounterIndex::Clock, 999);
     const QImage before = g.window->Picture().BackBuffer().copy();
-    g.window->Picture().ShowCounter(field::CounterIndex::Clock, 1000);
+    g.window->Field().ShowCounter(field::CounterIndex::Clock, 1000);
     EXPECT_EQ(g.window->Picture().BackBuffer(), before);
-    EXPECT_EQ(g.window->Picture().CounterValue(field::CounterIndex::Clock), 999);
+    EXPECT_EQ(g.window->State().Counters().Seconds(), 999);
 }
 
 TEST(ShowFace, StoresAndRedrawsEveryTime) {
     GameWindow g;
     for (Face face :
          {Face::Pressed, Face::Won, Face::Lost, Face::Surprised, Face::Normal, Face::Normal}) {
-        g.window->Picture().ShowFace(face);
-        EXPECT_EQ(g.window->Picture().FaceState(), face);
+        g.window->Field().ShowFace(face);
+        EXPECT_EQ(g.window->State().FaceState(), face);
         EXPECT_EQ(g.FaceShown(), face);
     }
     // A dark grey frame of 26 x 26 pixels around the face.
     const QImage& image = g.window->Picture().BackBuffer();
-    const int left = twips::ToPixels(g.window->Picture().FaceX());
+    const int left = twips::ToPixels(layout::FaceX(g.window->State().Field().SizeX()));
     const int top = twips::ToPixels(layout::kFaceY);
     for (int i = 0; i < 26; ++i) {
         EXPECT_EQ(image.pixel(left + i, top), kDarkGrey);
@@ -320,9 +319,9 @@ TEST(Menu, RankItemsSetThePresetAndMoveTheCheckMark) {
 TEST(NewGame, ResetsTheGameAndStopsTheClock) {
     GameWindow g;
     g.clock.SetEnabled(true);
-    g.window->Picture().ShowCounter(field::CounterIndex::Clock, 57);
+    g.window->Field().ShowCounter(field::CounterIndex::Clock, 57);
     g.window->Field().CycleMark(2, 2);
-    g.window->Picture().ShowFace(field::Face::Lost);
+    g.window->Field().ShowFace(field::Face::Lost);
     g.window->NewGame();
     EXPECT_FALSE(g.clock.Enabled());
     EXPECT_EQ(g.CounterShown(1), 0);

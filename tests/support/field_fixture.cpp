@@ -31,18 +31,12 @@ void RecordingView::DrawCell(int16_t row, int16_t column, field::Tile tile) {
                     std::to_string(code));
 }
 
-void RecordingView::SetCounter(field::CounterIndex index, int16_t value) {
-    const size_t recorded = calls.size();
-    ShowCounter(index, value);
-    calls.resize(recorded);
-}
-
 void RecordingView::DrawCounter(field::CounterIndex index, int16_t value) {
     calls.push_back("counter " + std::to_string(static_cast<int>(index)) + " " +
                     std::to_string(value));
 }
 
-void RecordingView::ShowFace(field::Face state) {
+void RecordingView::DrawFace(field::Face state) {
     face = state;
     calls.push_back("face " + std::to_string(static_cast<int>(state)));
 }

@@ -31,12 +31,10 @@ public:
 
     void ClearScreen(int rows, int columns);
     void DrawCell(int16_t row, int16_t column, field::Tile tile) override;
-    void ShowFace(field::Face state) override;
+    void DrawCounter(field::CounterIndex index, int16_t value) override;
+    void DrawFace(field::Face state) override;
     void StopClock() override;
     void NewRecordFlow(int16_t rang, int16_t seconds) override;
-
-    // Puts a value on a counter as an earlier game step would have, unrecorded.
-    void SetCounter(field::CounterIndex index, int16_t value);
 
     // What the cells show, drawn as text: '-' never drawn, '#' closed, 'F' flag,
     // '?' question mark, 'X' the mine that was hit, 'W' wrong flag, '*' mine,
@@ -51,8 +49,6 @@ public:
     int16_t recordSeconds = -1;
 
 private:
-    void DrawCounter(field::CounterIndex index, int16_t value) override;
-
     std::vector<std::string> screen_;
 };
 

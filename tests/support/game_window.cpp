@@ -32,8 +32,8 @@ QPoint GameWindow::CellCentre(int row, int column) {
 }
 
 QPoint GameWindow::FaceCentre() const {
-    const game::WindowPicture& picture = window->Picture();
-    return {twips::ToPixels(picture.FaceX()) + 13, twips::ToPixels(picture.FaceY()) + 13};
+    const QRect face = layout::FaceBox(window->State().Field().SizeX()).Pixels();
+    return face.topLeft() + QPoint(13, 13);
 }
 
 namespace {
@@ -56,16 +56,17 @@ std::optional<field::Tile> GameWindow::TileShown(int row, int column) const {
 
 int GameWindow::CounterShown(int index) const {
     const game::WindowPicture& picture = window->Picture();
-    const game::CounterDisplay& counter = picture.Counter(static_cast<field::CounterIndex>(index));
+    const twips::Box digits = layout::CounterBox(static_cast<field::CounterIndex>(index),
+                                                 window->State().Field().SizeX());
     return sprite_probe::CounterShown(picture.BackBuffer(), picture.DigitSheet(),
-                                      {twips::ToPixels(counter.X), twips::ToPixels(counter.Y)});
+                                      digits.Pixels().topLeft());
 }
 
 std::optional<field::Face> GameWindow::FaceShown() const {
     const game::WindowPicture& picture = window->Picture();
     return Typed<field::Face>(sprite_probe::FaceShown(
         picture.BackBuffer(), picture.FaceSheet(),
-        {twips::ToPixels(picture.FaceX() + 15), twips::ToPixels(picture.FaceY() + 15)}));
+        layout::FaceImageBox(window->State().Field().SizeX()).Pixels().topLeft()));
 }
 
 }  // namespace testing_window

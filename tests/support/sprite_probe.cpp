@@ -16,8 +16,7 @@ using sheets::kDigitWidthPixels;
 using sheets::kFacePixels;
 
 QPoint CellOrigin(int row, int column) {
-    return {twips::ToPixels(layout::kFieldLeft) + kCellPixels * (column - 1),
-            twips::ToPixels(layout::kFieldTop) + kCellPixels * (row - 1)};
+    return layout::CellBox(row, column).Pixels().topLeft();
 }
 
 bool SameBlock(const QImage& image, QPoint at, const QImage& sheet, int sheetTop, int height) {
