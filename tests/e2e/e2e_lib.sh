@@ -371,3 +371,40 @@ KEYS
 e2e_expect_first_store() {
     e2e_expect_level_store "$1" 8 8 10 0
 }
+
+# The tools a screen reader's run needs; fails naming the one missing.
+e2e_need_screen_reader() {
+    local tool
+    for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+        command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+    done
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is not installed"
+}
+
+# The game on a session bus of its own with the accessibility bus on it, Qt's accessibility
+# on, and SCRIPT (Python) reading it over AT-SPI with ARGUMENTs; then the game's normal close
+# (SIGTERM), which writes its store. SCRIPT's output goes to LOG, and its status is the
+# function's. Everything on the bus ends with dbus-run-session, which the deadline bounds.
+#   e2e_screen_reader_run SCRIPT LOG [ARGUMENT...]
+e2e_screen_reader_run() {
+    local script=$1 log=$2 status=0
+    shift 2
+    HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/run" timeout "$E2E_TIME_LIMIT" \
+        dbus-run-session -- bash -c '
+            /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+            bus=$!
+            env -u XDG_CONFIG_HOME QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 \
+                QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" >"$2/game.log" 2>&1 &
+            game=$!
+            /usr/bin/python3 -B "$3" "${@:4}"  # -B: nothing written into the sources
+            status=$?
+            kill -TERM "$game" 2>/dev/null
+            wait "$game" 2>/dev/null
+            kill "$bus" 2>/dev/null
+            wait "$bus" 2>/dev/null
+            exit "$status"
+        ' screen-reader "$E2E_GAME" "$E2E_TMP" "$script" "$@" >"$log" 2>&1 || status=$?
+    # The session bus's complaint that it may not raise its file limit is about this machine.
+    grep -v 'Failed to set fd limit' "$log" || true
+    return "$status"
+}

@@ -15,18 +15,7 @@ import subprocess
 import sys
 import time
 
-import pyatspi
-
-APP = "minevka"
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        child = desktop.getChildAtIndex(i)
-        if child is not None and child.name == APP:
-            return child
-    return None
+from atspi_game import application
 
 
 def find(node, role, name=None):
@@ -106,18 +95,12 @@ def main():
     at = [0, 0]  # the cursor, which starts on the first cell and stays there across games
 
     def go(r, c):
-        while at[0] < r:
-            keys("Down")
-            at[0] += 1
-        while at[0] > r:
-            keys("Up")
-            at[0] -= 1
-        while at[1] < c:
-            keys("Right")
-            at[1] += 1
-        while at[1] > c:
-            keys("Left")
-            at[1] -= 1
+        # The row first, then the column, one key a cell.
+        for axis, target, back, forth in ((0, r, "Up", "Down"), (1, c, "Left", "Right")):
+            while at[axis] != target:
+                step = 1 if at[axis] < target else -1
+                keys(forth if step > 0 else back)
+                at[axis] += step
 
     games = 0
     while time.monotonic() < deadline:

@@ -15,9 +15,11 @@ import sys
 import time
 
 import pyatspi
+
 from gi.repository import GLib
 
-APP = "minevka"
+from atspi_game import application
+
 LINKS = ["Письмо разработчикам", "Сообщить об ошибке", "Страница «Миневки»", "Новые версии"]
 
 
@@ -44,15 +46,6 @@ def until(what, find, seconds=15):
             return found
         time.sleep(0.2)
     sys.exit(f"FAIL: {what}")
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        child = desktop.getChildAtIndex(i)
-        if child is not None and child.name == APP:
-            return child
-    return None
 
 
 def named(rows, role, name):
