@@ -452,12 +452,19 @@ void InstallWindowAccessibility() {
     (void)installed;
 }
 
+namespace {
+
+// The cursor's cell, when a screen reader listens to the area and the field has one.
+QAccessibleInterface* ListenedCursorCell(QWidget* client, AreaAccessible** area) {
+    *area = Listening(client);
+    return *area == nullptr ? nullptr : (*area)->Field().CursorCell();
+}
+
+}  // namespace
+
 void TellCursorMoved(QWidget* client) {
-    AreaAccessible* area = Listening(client);
-    if (area == nullptr) {
-        return;
-    }
-    QAccessibleInterface* cell = area->Field().CursorCell();
+    AreaAccessible* area = nullptr;
+    QAccessibleInterface* cell = ListenedCursorCell(client, &area);
     if (cell == nullptr) {
         return;
     }
@@ -469,11 +476,8 @@ void TellCursorMoved(QWidget* client) {
 }
 
 void TellCellsChanged(QWidget* client) {
-    AreaAccessible* area = Listening(client);
-    if (area == nullptr) {
-        return;
-    }
-    QAccessibleInterface* cell = area->Field().CursorCell();
+    AreaAccessible* area = nullptr;
+    QAccessibleInterface* cell = ListenedCursorCell(client, &area);
     if (cell == nullptr) {
         return;
     }

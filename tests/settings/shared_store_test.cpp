@@ -61,6 +61,7 @@ struct TwoCopiesCase {
     Play first;   // closes first
     Play second;  // was open all along, closes last
     std::array<WinnerRecord, 3> stored;
+    const char* start = kStart;  // the store both load
 };
 
 void PrintTo(const TwoCopiesCase& c, std::ostream* out) {
@@ -74,7 +75,7 @@ class TwoCopiesTest : public testing::TestWithParam<TwoCopiesCase> {};
 TEST_P(TwoCopiesTest, EachKeepsWhatTheOtherChanged) {
     const TwoCopiesCase& c = GetParam();
     StoreFolder folder;
-    const QString path = folder.WriteFile(kStart);
+    const QString path = folder.WriteFile(c.start);
     auto firstStore = FileStore::InFile(path);
     auto secondStore = FileStore::InFile(path);
     Settings first;
@@ -130,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                                       NewRecord(s, 1, 60, "Второй");
                                   },
                                   {{{999, "Неизвестен"}, {60, "Второй"}, {999, "Неизвестен"}}}},
+                    // A reset is the player's act, and wins over every record saved
+                    // before it, though it leaves the table as this copy loaded it.
+                    TwoCopiesCase{"reset_of_an_empty_table_after_a_record",
+                                  [](Settings& s) { NewRecord(s, 1, 42, "Победитель"); }, Reset,
+                                  kNoRecords, ""},
                     TwoCopiesCase{"reset_then_a_win_in_the_old_time",
                                   [](Settings&) {},
                                   [](Settings& s) {
@@ -652,25 +658,6 @@ TEST(ReplacedUnderTheGameTest, PipeOrFolderInItsPlaceAtClose) {
             << said[0].toStdString();
         EXPECT_FALSE(said[0].contains(QLatin1String("kept changing")));
     }
-}
-
-// A copy that loaded an empty table resets it after another copy saved records: the reset
-// is the player's act, and wins over every record saved before it, though it leaves the
-// table as this copy loaded it.
-TEST(ResetTest, ResetEqualToTheLoadedTableStillWins) {
-    StoreFolder folder;
-    const QString path = folder.NewPath();
-    auto resetting = FileStore::InFile(path);
-    auto winning = FileStore::InFile(path);
-    Settings resetter;
-    Settings winner;
-    modSettings::LoadSettings(resetting, resetter);
-    modSettings::LoadSettings(winning, winner);
-    NewRecord(winner, 1, 42, "Победитель");
-    ASSERT_TRUE(modSettings::SaveSettings(winning, winner));
-    Reset(resetter);
-    ASSERT_TRUE(modSettings::SaveSettings(resetting, resetter));
-    EXPECT_EQ(settings_test::LoadedFromCopy(path).Records, kNoRecords);
 }
 
 // The game never writes a file that its next start would refuse: a save that would pass
